@@ -1,0 +1,1 @@
+// placeholder until the component's first source lands
