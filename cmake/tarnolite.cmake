@@ -43,4 +43,25 @@ function(tarnolite_library area)
       WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests
       DISCOVERY_TIMEOUT 60)
   endif()
+
+  # libs/<area>/fuzz/<name>_fuzzer.cpp: a libFuzzer target. Every build replays it
+  # over fuzz/corpus/<name>/ as a test; with TARNOLITE_FUZZ (clang) it is also
+  # built as a real fuzzer.
+  file(GLOB fuzzers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/*_fuzzer.cpp)
+  foreach(fuzzer ${fuzzers})
+    get_filename_component(fuzz_name ${fuzzer} NAME_WE)
+    string(REGEX REPLACE "_fuzzer$" "" corpus_name ${fuzz_name})
+    add_executable(${fuzz_name}_replay ${fuzzer} ${PROJECT_SOURCE_DIR}/cmake/fuzz/replay_main.cpp)
+    target_link_libraries(${fuzz_name}_replay PRIVATE ${target} tarnolite_warnings)
+    target_precompile_headers(${fuzz_name}_replay REUSE_FROM tarnolite_pch)
+    add_test(NAME ${fuzz_name}.replay
+             COMMAND ${fuzz_name}_replay ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${corpus_name})
+    set_tests_properties(${fuzz_name}.replay PROPERTIES TIMEOUT 300)
+    if(TARNOLITE_FUZZ)
+      add_executable(${fuzz_name} ${fuzzer})
+      target_compile_options(${fuzz_name} PRIVATE -fsanitize=fuzzer)
+      target_link_options(${fuzz_name} PRIVATE -fsanitize=fuzzer)
+      target_link_libraries(${fuzz_name} PRIVATE ${target})
+    endif()
+  endforeach()
 endfunction()
