@@ -27,6 +27,21 @@ struct Vec2 {
     double hypot() const { return std::hypot(x, y); }
     // Angle from the positive x axis in radians, atan2(y, x).
     double atan2() const { return std::atan2(y, x); }
+    // The unit vector in this direction; (1, 0) when the length is not above
+    // 1e-12 (or is not a number), so a direction is always usable.
+    Vec2 normalized() const {
+        const double len = hypot();
+        if (!(len > 1e-12)) return {1.0, 0.0};
+        return {x / len, y / len};
+    }
+    // Rotated a quarter turn: +x becomes +y (clockwise on the page).
+    constexpr Vec2 turn_90() const { return {-y, x}; }
+    constexpr Vec2 lerp(Vec2 o, double t) const { return {x + (o.x - x) * t, y + (o.y - y) * t}; }
+    bool is_finite() const { return std::isfinite(x) && std::isfinite(y); }
+    // The vector of this length at `radians` from the positive x axis.
+    static Vec2 from_angle(double radians, double length = 1.0) {
+        return {length * std::cos(radians), length * std::sin(radians)};
+    }
 };
 
 constexpr Vec2 operator*(double s, Vec2 v) { return v * s; }

@@ -36,6 +36,15 @@ struct Rect {
     // Half-open containment: x0 <= x < x1 and y0 <= y < y1.
     constexpr bool contains(Point p) const { return p.x >= x0 && p.x < x1 && p.y >= y0 && p.y < y1; }
     constexpr Rect inflate(double dx, double dy) const { return {x0 - dx, y0 - dy, x1 + dx, y1 + dy}; }
+    // The overlap of both; its width or height is negative when they are
+    // disjoint, and zero when they only touch.
+    constexpr Rect intersect(const Rect& o) const {
+        return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    }
+    // The rectangle with x0 <= x1 and y0 <= y1.
+    constexpr Rect abs() const { return from_points(Point{x0, y0}, Point{x1, y1}); }
+    constexpr Point min_point() const { return {x0, y0}; }
+    constexpr Point max_point() const { return {x1, y1}; }
 };
 
 }  // namespace tarnolite_geom
