@@ -1,0 +1,224 @@
+// The whole drawing as one plain record: title and units, artboards, the
+// layer trees, the document-wide resources, the view and panel state saved
+// with the file, and the document's settings.
+//
+// Copy-on-write: the layer trees, the art of symbols and pattern definitions,
+// image bytes and the puppet-pin record are held through shared pointers, so a
+// copy of a Document shares all of them and costs only its own record. Every
+// edit of the tree goes through `node_mut`, `children_mut`, `insert`, `remove`
+// and `move_node`, which copy exactly the nodes on the path from the top-level
+// list to the change; everything else stays shared with earlier copies (undo
+// snapshots). Equality compares node trees by content, never by pointer.
+//
+// Lookups are pre-order scans from the first top-level entry; nothing indexes
+// identifiers, so there is no index to keep in step.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tarnolite/color/paint.hpp"
+#include "tarnolite/color/swatch.hpp"
+#include "tarnolite/doc/assets.hpp"
+#include "tarnolite/doc/doc_error.hpp"
+#include "tarnolite/doc/graphic_style.hpp"
+#include "tarnolite/doc/guide.hpp"
+#include "tarnolite/doc/image_blob.hpp"
+#include "tarnolite/doc/json_value.hpp"
+#include "tarnolite/doc/metadata.hpp"
+#include "tarnolite/doc/node.hpp"
+#include "tarnolite/doc/para_style.hpp"
+#include "tarnolite/doc/pattern_def.hpp"
+#include "tarnolite/doc/profiles.hpp"
+#include "tarnolite/doc/puppet.hpp"
+#include "tarnolite/doc/raster_settings.hpp"
+#include "tarnolite/doc/saved_selection.hpp"
+#include "tarnolite/doc/saved_view.hpp"
+#include "tarnolite/doc/setup.hpp"
+#include "tarnolite/doc/slices.hpp"
+#include "tarnolite/doc/symbol.hpp"
+#include "tarnolite/doc/units.hpp"
+#include "tarnolite/doc/variables.hpp"
+#include "tarnolite/geom/point.hpp"
+#include "tarnolite/geom/rect.hpp"
+
+namespace tarnolite_doc {
+
+struct Artboard {
+    std::uint32_t id = 0;
+    std::string name;
+    tarnolite_geom::Rect rect;
+    bool show_center_mark = false;
+    bool show_cross_hairs = false;
+
+    bool operator==(const Artboard&) const = default;
+};
+
+// Opacity-mask editing in progress: the mask of `object` is edited on the
+// temporary top-level layer `layer`.
+struct MaskEdit {
+    node::NodeId object;
+    node::NodeId layer;
+
+    bool operator==(const MaskEdit&) const = default;
+};
+
+// Where a node sits: its parent (none at the top level), its index there and
+// the number of entries in that list.
+struct Position {
+    std::optional<node::NodeId> parent;
+    std::size_t index = 0;
+    std::size_t count = 0;
+
+    bool operator==(const Position&) const = default;
+};
+
+class Document {
+public:
+    std::uint32_t version = 1;
+    std::string title;
+    bool template_ = false;
+    Unit units = Unit::Points;
+    ColorMode color_mode = ColorMode::Rgb;
+    std::vector<Artboard> artboards;
+    node::ChildList layers;
+    std::vector<tarnolite_color::swatch::Swatch> swatches;
+    std::vector<tarnolite_color::swatch::SwatchGroup> swatch_groups;
+    std::vector<GraphicStyle> graphic_styles;
+    std::vector<text::TextStyleDef> char_styles;
+    std::vector<text::TextStyleDef> para_styles;
+    std::vector<std::vector<node::NodeId>> text_threads;
+    std::vector<Symbol> symbols;
+    std::vector<Guide> guides;
+    std::vector<SavedView> views;
+    std::vector<SavedSelection> saved_selections;
+    variables::Variables variables;
+    GridPrefs grid;
+    double raster_effects_ppi = 72.0;
+    std::map<std::string, ImageBlob> images;
+    std::vector<pattern::PatternDef> patterns;
+    std::optional<pattern::PatternEdit> pattern_edit;
+    std::optional<MaskEdit> mask_edit;
+    node::NodeId next_id{1};
+    // Named entries that other parts of the program keep with the document.
+    JsonValue unknown = nlohmann_empty_object();
+    bool page_isolate = false;
+    bool page_knockout = false;
+    bool spot_use_lab = true;
+    setup::DocSetup setup;
+    bool paste_remembers_layers = false;
+    metadata::DocMetadata metadata;
+    rastersettings::RasterEffectsSettings raster_effects;
+    std::optional<SavedView> last_view;
+    std::optional<std::vector<node::NodeId>> layers_open;
+    profiles::ColorProfiles color_profiles;
+    JsonValue export_settings = nlohmann_empty_object();
+    // Top-level entries of a file that no field knows, kept to be written back.
+    JsonValue extra_keys = nlohmann_empty_object();
+    std::vector<slices::Slice> slices;
+    bool slices_clip_to_artboard = true;
+    std::optional<JsonValue> print_setup;
+    std::vector<assets::ExportAsset> assets;
+    // The last puppet warp; in memory only.
+    std::shared_ptr<const puppet::PuppetPins> puppet_pins;
+
+    // ---- new documents
+
+    // An RGB document with one artboard of that size, one layer, the default
+    // swatches and four graphic styles.
+    static Document create(double width, double height) { return new_with_mode(width, height, ColorMode::Rgb); }
+    static Document new_with_mode(double width, double height, ColorMode mode);
+
+    // Field by field; node trees by content.
+    bool operator==(const Document& other) const;
+
+    // ---- tree access
+
+    const node::Node* node(node::NodeId id) const;
+    const node::NodePtr* node_arc(node::NodeId id) const;
+    std::optional<std::vector<std::size_t>> index_path(node::NodeId id) const;
+    std::optional<std::vector<node::NodeId>> ancestry(node::NodeId id) const;
+    std::optional<node::NodeId> parent_of(node::NodeId id) const;
+    std::optional<Position> position(node::NodeId id) const;
+    // The top-level list without a parent, a container's children, or null.
+    const node::ChildList* children(std::optional<node::NodeId> parent) const;
+
+    // ---- copy-on-write edits
+
+    // The node, made exclusively owned together with every ancestor.
+    node::Node* node_mut(node::NodeId id);
+    [[nodiscard]] DocResult<node::ChildList*> children_mut(std::optional<node::NodeId> parent);
+    [[nodiscard]] DocResult<node::NodeId> insert(std::optional<node::NodeId> parent, std::size_t index, node::Node node);
+    [[nodiscard]] DocResult<node::NodePtr> remove(node::NodeId id);
+    [[nodiscard]] DocResult<void> move_node(node::NodeId id, std::optional<node::NodeId> parent, std::size_t index);
+
+    // ---- identifiers
+
+    // Hands out `next_id` and raises it; refuses when the counter is spent.
+    [[nodiscard]] DocResult<node::NodeId> allocate_id();
+    // A copy of `node` with fresh identifiers in pre-order, none of its nodes
+    // shared with the source; the opacity-mask art stays shared.
+    [[nodiscard]] DocResult<node::Node> reid(const node::Node& node);
+    // Raises `next_id` above every identifier of the layer trees, slices and assets.
+    void fix_next_id();
+    void reserve_ids(std::uint64_t value);
+    std::uint64_t node_count() const;
+
+    // ---- layers and artboards
+
+    [[nodiscard]] DocResult<node::NodeId> add_layer(std::optional<std::string> name);
+    std::string next_layer_name() const;
+    std::optional<node::NodeId> default_layer() const;
+    std::array<std::uint8_t, 3> layer_color(node::NodeId id) const;
+    std::optional<node::NodeId> layer_of(node::NodeId id) const;
+    std::optional<node::NodeId> layer_containing(node::NodeId id) const;
+    std::optional<std::size_t> artboard_at(tarnolite_geom::Point p) const;
+    std::uint32_t next_artboard_id() const;
+
+    // ---- visibility, selectable art, bounds and paint order
+
+    bool is_visible(node::NodeId id) const;
+    bool is_editable(node::NodeId id) const;
+    std::vector<node::NodeId> selectable_art() const;
+    std::vector<node::NodeId> art_on_artboard(const tarnolite_geom::Rect& rect, bool include_hidden_locked) const;
+    std::optional<tarnolite_geom::Rect> art_bounds() const;
+    std::optional<tarnolite_geom::Rect> bounds_of(std::span<const node::NodeId> ids, bool visual) const;
+    std::vector<node::NodeId> paint_order(std::vector<node::NodeId> ids) const;
+
+    // ---- visitors and edit modes
+
+    void visit_paints(const std::function<void(const tarnolite_color::Paint&)>& visit) const;
+    void visit_placed(const std::function<void(const placed_document::PlacedDocument&)>& visit) const;
+    void visit_images(const std::function<void(const node::ImageObject&)>& visit) const;
+    void drop_edit_modes();
+    // This document when it is not in mask editing; otherwise a copy (kept in
+    // `storage`) without the editing mode.
+    const Document& without_edit_modes(std::optional<Document>& storage) const;
+
+    // ---- resources and upkeep
+
+    // Loose swatches first, then the groups; "[Registration]" falls back to
+    // the process-wide registration swatch.
+    const tarnolite_color::swatch::Swatch* swatch(std::string_view name) const;
+    void tidy_saved_selections();
+    void prune_assets();
+    std::string next_asset_name() const;
+    std::optional<std::pair<double, double>> guide_span(const Guide& guide) const;
+    bool guide_passes(const Guide& guide, double x, double y, double tolerance) const;
+    void move_artboard_guides(std::uint32_t artboard, double dx, double dy);
+    void map_artboard_guides(std::uint32_t artboard, const tarnolite_geom::Affine& m);
+    void copy_artboard_guides(std::uint32_t source, std::uint32_t target, double dx, double dy);
+
+private:
+    static JsonValue nlohmann_empty_object();
+};
+
+}  // namespace tarnolite_doc

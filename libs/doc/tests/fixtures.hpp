@@ -1,0 +1,84 @@
+// Small builders for node trees in tests.
+#pragma once
+
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+#include "tarnolite/doc/node.hpp"
+#include "tarnolite/geom/shapes.hpp"
+
+namespace tarnolite_doc::testing {
+
+using node::Node;
+using node::NodeId;
+using node::NodeKind;
+using node::NodePtr;
+
+inline NodePtr share(Node n) { return std::make_shared<Node>(std::move(n)); }
+
+inline tarnolite_geom::path::PathData polyline(std::initializer_list<tarnolite_geom::Point> pts, bool closed) {
+    return tarnolite_geom::path::PathData::single(tarnolite_geom::path::SubPath::polyline(pts, closed));
+}
+
+inline Node rect_path(std::uint64_t id, double x0, double y0, double x1, double y1) {
+    return Node::path(NodeId{id}, tarnolite_geom::shapes::rectangle({x0, y0, x1, y1}), {});
+}
+
+inline Node group(std::uint64_t id, std::vector<NodePtr> children, bool clip = false) {
+    Node n;
+    n.id = NodeId{id};
+    NodeKind::Group g;
+    g.children = std::move(children);
+    g.clip = clip;
+    n.kind.value = std::move(g);
+    return n;
+}
+
+inline Node layer(std::uint64_t id, std::vector<NodePtr> children) {
+    Node n = Node::layer(NodeId{id}, "L", node::LayerColor::preset(0));
+    n.kind.get_if<NodeKind::Layer>()->children = std::move(children);
+    return n;
+}
+
+inline Node compound(std::uint64_t id, std::vector<NodePtr> children) {
+    Node n;
+    n.id = NodeId{id};
+    NodeKind::Compound c;
+    c.children = std::move(children);
+    n.kind.value = std::move(c);
+    return n;
+}
+
+inline Node image(std::uint64_t id, std::uint32_t w, std::uint32_t h, tarnolite_geom::Affine xf = {}) {
+    Node n;
+    n.id = NodeId{id};
+    node::ImageObject img;
+    img.key = "img";
+    img.width = w;
+    img.height = h;
+    img.xf = xf;
+    n.kind.value = std::move(img);
+    return n;
+}
+
+inline Node text_node(std::uint64_t id, std::vector<std::string> runs) {
+    Node n;
+    n.id = NodeId{id};
+    text::TextObject t;
+    for (auto& r : runs) t.runs.push_back(text::TextRun{std::move(r), {}, std::nullopt});
+    n.kind.value = NodeKind::Text(std::move(t));
+    return n;
+}
+
+inline appearance::StrokeLayer stroke(double width) {
+    return appearance::StrokeLayer::with(tarnolite_color::Paint::solid(tarnolite_color::Color::rgb(0, 0, 0)), width);
+}
+
+inline appearance::FillLayer fill() {
+    appearance::FillLayer f;
+    f.paint = tarnolite_color::Paint::solid(tarnolite_color::Color::rgb(1, 0, 0));
+    return f;
+}
+
+}  // namespace tarnolite_doc::testing
