@@ -1,0 +1,64 @@
+// What is selected in one open document: objects in the order they were
+// selected, the anchors selected inside partly selected paths, the key
+// object, the targeted object or layer, the selected web slices and the
+// selected ruler guides.
+//
+// A plain value: copying it copies every list. The edit transaction copies it
+// before every edit and prunes it after, so it never names an object, slice or
+// guide that an edit removed.
+//
+// Selecting objects (add, remove, toggle, set) empties the slice and guide
+// selections and clears the target; selecting guides or slices empties
+// everything else. `anchors` and `key` are written directly by their owners
+// and kept in step here only by remove, clear and prune.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <set>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "tarnolite/doc/node_id.hpp"
+
+namespace tarnolite_doc {
+class Document;
+}
+
+namespace tarnolite_doc::selection {
+
+// (subpath index, anchor index)
+using AnchorRef = std::pair<std::size_t, std::size_t>;
+using AnchorSet = std::set<AnchorRef>;
+
+struct Selection {
+    std::vector<node::NodeId> ids;
+    std::map<node::NodeId, AnchorSet> anchors;
+    std::optional<node::NodeId> key;
+    std::optional<node::NodeId> target;
+    std::vector<node::NodeId> slices;
+    std::vector<std::size_t> guides;
+
+    bool operator==(const Selection&) const = default;
+
+    Selection clone() const { return *this; }
+
+    void clear();
+    void add(node::NodeId id);
+    void remove(node::NodeId id);
+    void toggle(node::NodeId id);
+    void set(std::span<const node::NodeId> ids);
+    void set_guides(std::span<const std::size_t> indices);
+    void set_slices(std::span<const node::NodeId> slice_ids);
+
+    bool contains(node::NodeId id) const;
+    const AnchorSet* partial(node::NodeId id) const;
+
+    // Drops ids, anchor sets, key, target, slices and guides that the document
+    // no longer has; the survivors keep their order.
+    void prune(const Document& doc);
+};
+
+}  // namespace tarnolite_doc::selection

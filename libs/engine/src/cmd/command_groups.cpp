@@ -1,0 +1,29 @@
+// Adding a command group: write its `specs` (records made with `record`, in
+// the group's order) and append it below. The catalogue's texts and order stay
+// in the catalogue table; a group only brings its handlers and checks.
+#include "cmd/command_groups.hpp"
+
+#include "tarnolite/engine/cmd/help.hpp"
+
+namespace tarnolite_engine::cmd {
+
+namespace {
+
+using GroupSpecs = std::vector<CommandSpec> (*)();
+
+constexpr GroupSpecs BUILT_GROUPS[] = {
+    help::specs,
+};
+
+}  // namespace
+
+std::vector<CommandSpec> built_group_specs() {
+    std::vector<CommandSpec> out;
+    for (GroupSpecs specs : BUILT_GROUPS) {
+        std::vector<CommandSpec> group = specs();
+        out.insert(out.end(), group.begin(), group.end());
+    }
+    return out;
+}
+
+}  // namespace tarnolite_engine::cmd
