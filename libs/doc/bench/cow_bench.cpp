@@ -1,14 +1,21 @@
 // Cost of one copy-on-write edit on a large document, every version kept
-// alive as an undo history would keep it.
+// alive as an undo history would keep it, and of the pieces it is made of.
 //
 // The document holds N paths in 10 layers of groups of 10 subgroups of 10
 // paths. Each edit copies the current version (`Document` copy: shares every
-// tree) and changes the opacity of one path deep in the middle of the tree
-// through `node_mut`, which copies the four nodes on the path to it. Reported
-// per edit: wall time and the heap bytes the kept version adds.
+// tree, list and index) and changes the opacity of one path deep in the
+// middle of the tree through `node_mut`, which finds it through the
+// identifier index and copies the four nodes on the path to it. Reported per
+// edit: wall time and the heap bytes the kept version adds.
+//
+//   BM_CowEdit/N      the edit above, 10,000 versions kept
+//   BM_Copy/N         copying a document alone (time and heap per copy)
+//   BM_Lookup/N       finding a node by identifier, anywhere in the tree
+//   BM_IndexBuild/N   the first lookup of a document, which builds its index
 #include <malloc.h>
 
 #include <memory>
+#include <random>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -74,6 +81,9 @@ void BM_CowEdit(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto [doc, target] = build(state.range(0));
+        // The index is built once per document, by its first lookup
+        // (BM_IndexBuild); the edits measure what every later change costs.
+        benchmark::DoNotOptimize(doc.node(target));
         std::vector<Document> versions;
         versions.reserve(EDITS + 1);
         versions.push_back(std::move(doc));
@@ -95,7 +105,51 @@ void BM_CowEdit(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * EDITS);
 }
 
+void BM_Copy(benchmark::State& state) {
+    constexpr int COPIES = 10000;
+    auto [doc, target] = build(state.range(0));
+    benchmark::DoNotOptimize(doc.node(target));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<Document> copies;
+        copies.reserve(COPIES);
+        const std::size_t heap_before = mallinfo2().uordblks;
+        state.ResumeTiming();
+        for (int i = 0; i < COPIES; ++i) copies.push_back(doc);
+        state.PauseTiming();
+        state.counters["bytes_per_copy"] = static_cast<double>(mallinfo2().uordblks - heap_before) / COPIES;
+        copies.clear();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * COPIES);
+}
+
+void BM_Lookup(benchmark::State& state) {
+    auto [doc, target] = build(state.range(0));
+    benchmark::DoNotOptimize(doc.node(target));
+    std::mt19937_64 rng(42);
+    std::vector<NodeId> ids;
+    for (int i = 0; i < 4096; ++i) ids.push_back(NodeId{1 + rng() % (doc.next_id.value - 1)});
+    std::size_t i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(doc.node(ids[i++ & 4095]));
+}
+
+void BM_IndexBuild(benchmark::State& state) {
+    auto [doc, target] = build(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        // A fresh document holding the same tree has no index yet.
+        Document fresh;
+        fresh.layers = doc.layers;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(fresh.node(target));
+    }
+}
+
 BENCHMARK(BM_CowEdit)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Copy)->Arg(10000)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Lookup)->Arg(10000)->Arg(100000)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_IndexBuild)->Arg(10000)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

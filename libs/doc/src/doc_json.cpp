@@ -1,12 +1,22 @@
 // The document record's JSON form and the small records it holds.
 #include "tarnolite/doc/doc_json.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <set>
+#include <unordered_set>
+
+#include <fmt/format.h>
 
 #include <nlohmann/json.hpp>
 
 #include "tarnolite/base/try.hpp"
 #include "tarnolite/color/blend/blend_mode_json.hpp"
+#include "tarnolite/doc/appearance_json.hpp"
+#include "tarnolite/doc/char_style_json.hpp"
+#include "tarnolite/doc/node_json.hpp"
+#include "tarnolite/doc/repeat_json.hpp"
+#include "tarnolite/doc/slices_json.hpp"
 #include "tarnolite/doc/skip.hpp"
 #include "tarnolite/json/error.hpp"
 #include "tarnolite/json/reader.hpp"
@@ -37,149 +47,6 @@ Result<void> read_value(ValueRef v, NodeId& out) {
 }  // namespace node
 
 namespace {
-
-// ---- skeleton codecs, in place until the node and appearance forms install theirs
-
-void skeleton_write_node(Writer& w, const node::Node& n) {
-    w.begin_object();
-    w.key("id");
-    w.u64(n.id.value);
-    if (n.name) {
-        w.key("name");
-        w.string(*n.name);
-    }
-    w.key("kind");
-    w.begin_object();
-    w.key("type");
-    w.string(n.kind.tag_name());
-    if (const node::ChildList* children = n.kind.children()) {
-        w.key(n.kind.tag() == node::KindTag::Envelope ? "content" : n.kind.tag() == node::KindTag::Repeat ? "source"
-                                                                                                            : "children");
-        w.begin_array();
-        for (const auto& c : *children) doc_json::codecs().write_node(w, *c);
-        w.end_array();
-    }
-    w.end_object();
-    w.end_object();
-}
-
-Result<node::Node> skeleton_read_node(ValueRef v) {
-    static constexpr std::string_view KEYS[] = {"id", "name", "kind"};
-    static constexpr std::string_view KIND_KEYS[] = {"type", "children"};
-    static constexpr std::string_view TAGS[] = {"layer", "group", "compound"};
-    if (!v.is_object()) return std::unexpected(v.invalid_type(tarnolite_json::struct_text("Node")));
-    node::Node n;
-    bool has_id = false, has_kind = false;
-    TARNOLITE_TRY(tarnolite_json::walk_fields(v, KEYS, [&](std::size_t i, ValueRef value) -> Result<void> {
-        if (i == 0) {
-            n.id = TARNOLITE_TRY(doc_json::read_id(value));
-            has_id = true;
-        } else if (i == 1) {
-            n.name = TARNOLITE_TRY(tarnolite_json::read_string(value));
-        } else {
-            has_kind = true;
-            if (!value.is_object()) return std::unexpected(value.invalid_type("internally tagged enum NodeKind"));
-            std::size_t tag = 0;
-            node::ChildList children;
-            bool has_type = false;
-            TARNOLITE_TRY(tarnolite_json::walk_fields(value, KIND_KEYS, [&](std::size_t k, ValueRef kv) -> Result<void> {
-                if (k == 0) {
-                    tag = TARNOLITE_TRY(tarnolite_json::read_unit_variant(kv, TAGS));
-                    has_type = true;
-                } else {
-                    TARNOLITE_TRY(tarnolite_json::expect_array(kv));
-                    for (ValueRef e : kv.elements()) {
-                        children.push_back(std::make_shared<node::Node>(TARNOLITE_TRY(doc_json::codecs().read_node(e))));
-                    }
-                }
-                return {};
-            }));
-            if (!has_type) return std::unexpected(value.missing_field("type"));
-            if (tag == 0) {
-                node::NodeKind::Layer l;
-                l.children = std::move(children);
-                n.kind.value = std::move(l);
-            } else if (tag == 1) {
-                node::NodeKind::Group g;
-                g.children = std::move(children);
-                n.kind.value = std::move(g);
-            } else {
-                node::NodeKind::Compound c;
-                c.children = std::move(children);
-                n.kind.value = std::move(c);
-            }
-        }
-        return {};
-    }));
-    if (!has_id) return std::unexpected(v.missing_field("id"));
-    if (!has_kind) return std::unexpected(v.missing_field("kind"));
-    return n;
-}
-
-void skeleton_write_appearance(Writer& w, const appearance::Appearance& a) {
-    w.begin_object();
-    w.key("items");
-    w.begin_array();
-    for (const auto& item : a.items) {
-        w.begin_object();
-        w.key("kind");
-        w.string(appearance::is_fill(item) ? "fill" : "stroke");
-        w.key("paint");
-        appearance::item_paint(item).serialize(w);
-        if (const auto* s = std::get_if<appearance::StrokeLayer>(&item)) {
-            w.key("width");
-            w.f64(s->width);
-        }
-        w.end_object();
-    }
-    w.end_array();
-    w.end_object();
-}
-
-Result<appearance::Appearance> skeleton_read_appearance(ValueRef v) {
-    static constexpr std::string_view KEYS[] = {"items"};
-    static constexpr std::string_view ITEM_KEYS[] = {"kind", "paint", "width"};
-    static constexpr std::string_view KINDS[] = {"fill", "stroke"};
-    if (!v.is_object()) return std::unexpected(v.invalid_type(tarnolite_json::struct_text("Appearance")));
-    appearance::Appearance a;
-    TARNOLITE_TRY(tarnolite_json::walk_fields(v, KEYS, [&](std::size_t, ValueRef items) -> Result<void> {
-        TARNOLITE_TRY(tarnolite_json::expect_array(items));
-        for (ValueRef e : items.elements()) {
-            if (!e.is_object()) return std::unexpected(e.invalid_type("internally tagged enum AppearanceItem"));
-            std::size_t kind = 0;
-            bool has_kind = false;
-            tarnolite_color::Paint paint;
-            double width = 1.0;
-            TARNOLITE_TRY(tarnolite_json::walk_fields(e, ITEM_KEYS, [&](std::size_t k, ValueRef iv) -> Result<void> {
-                if (k == 0) {
-                    kind = TARNOLITE_TRY(tarnolite_json::read_unit_variant(iv, KINDS));
-                    has_kind = true;
-                } else if (k == 1) {
-                    paint = TARNOLITE_TRY(tarnolite_color::Paint::deserialize(iv));
-                } else {
-                    width = TARNOLITE_TRY(tarnolite_json::read_f64(iv));
-                }
-                return {};
-            }));
-            if (!has_kind) return std::unexpected(e.missing_field("kind"));
-            if (kind == 0) {
-                appearance::FillLayer f;
-                f.paint = std::move(paint);
-                a.items.emplace_back(std::move(f));
-            } else {
-                a.items.emplace_back(appearance::StrokeLayer::with(std::move(paint), width));
-            }
-        }
-        return {};
-    }));
-    return a;
-}
-
-doc_json::Codecs& codec_table() {
-    static doc_json::Codecs table{&skeleton_read_node, &skeleton_write_node, &skeleton_read_appearance,
-                                  &skeleton_write_appearance};
-    return table;
-}
 
 // ---- shared pieces
 
@@ -257,18 +124,31 @@ Result<JsonValue> read_json_value(ValueRef v) {
     return JsonValue(std::move(out));
 }
 
-Result<node::NodePtr> read_shared_node(ValueRef v) {
-    return std::make_shared<node::Node>(TARNOLITE_TRY(doc_json::codecs().read_node(v)));
-}
-void write_shared_node(Writer& w, const node::NodePtr& n) { doc_json::codecs().write_node(w, *n); }
+using node::read_node_list;
+using node::read_shared_node;
 
-Result<node::ChildList> read_node_list(ValueRef v) {
-    return tarnolite_json::read_vec<node::NodePtr>(v, read_shared_node);
-}
-void write_node_list(Writer& w, const node::ChildList& list) {
-    w.begin_array();
-    for (const auto& n : list) write_shared_node(w, n);
-    w.end_array();
+// Records whose fields hold nodes are written with the node writer, which may
+// refuse; their field lists keep this in place of a writer and are written by
+// write_record_with_nodes.
+template <class T>
+void written_apart(Writer&, const T&) {}
+
+// Writes `record` by its field list, the field `node_key` through `write_nodes`.
+template <class R, class F>
+Result<void> write_record_with_nodes(Writer& w, const RecordSpec& spec, const R& record, std::string_view node_key,
+                                     F&& write_nodes) {
+    w.begin_object();
+    for (const FieldSpec& f : spec.fields) {
+        if (f.omit != nullptr && f.omit(&record)) continue;
+        w.key(f.key);
+        if (f.key == node_key) {
+            TARNOLITE_TRY(write_nodes());
+        } else {
+            f.write(w, &record);
+        }
+    }
+    w.end_object();
+    return {};
 }
 
 // A colour {"model": ..., components}.
@@ -385,7 +265,7 @@ constexpr RecordSpec SELECTION{"SavedSelection", SELECTION_FIELDS};
 
 constexpr FieldSpec SYMBOL_FIELDS[] = {
     field<&Symbol::name>("name"),
-    custom_field<&Symbol::art, &read_shared_node, &write_shared_node>("art"),
+    custom_field<&Symbol::art, &read_shared_node, &written_apart<node::NodePtr>>("art"),
 };
 constexpr RecordSpec SYMBOL{"Symbol", SYMBOL_FIELDS};
 
@@ -483,11 +363,8 @@ constexpr RecordSpec QUOTES{"Quotes", QUOTES_FIELDS};
 Result<setup::Quotes> read_quotes(ValueRef v) { return tarnolite_json::read_record<setup::Quotes>(v, QUOTES); }
 void write_quotes(Writer& w, const setup::Quotes& q) { tarnolite_json::write_record(w, QUOTES, q); }
 
-constexpr FieldSpec SCRIPT_FIELDS[] = {field<&text::ScriptMetrics::size>("size"),
-                                       field<&text::ScriptMetrics::position>("position")};
-constexpr RecordSpec SCRIPT{"ScriptMetrics", SCRIPT_FIELDS};
-Result<text::ScriptMetrics> read_script(ValueRef v) { return tarnolite_json::read_record<text::ScriptMetrics>(v, SCRIPT); }
-void write_script(Writer& w, const text::ScriptMetrics& s) { tarnolite_json::write_record(w, SCRIPT, s); }
+Result<text::ScriptMetrics> read_script(ValueRef v) { return text::read_script_metrics(v); }
+void write_script(Writer& w, const text::ScriptMetrics& s) { text::write_script_metrics(w, s); }
 
 Result<setup::GridSize> read_grid_size(ValueRef v) { return tarnolite_json::read_enum<setup::GridSize>(v, GRID_SIZES); }
 void write_grid_size(Writer& w, setup::GridSize v) { write_name(w, v, GRID_SIZES); }
@@ -576,97 +453,10 @@ constexpr RecordSpec STYLE_DEF{"TextStyleDef", STYLE_DEF_FIELDS};
 constexpr FieldSpec IMAGE_FIELDS[] = {field<&ImageBlob::mime>("mime")};
 constexpr RecordSpec IMAGE{"ImageBlob", IMAGE_FIELDS};
 
-// Graphic styles: the appearance through its codec.
-constexpr std::string_view KNOCKOUTS[] = {"neutral", "off", "on"};
-Result<appearance::Appearance> read_appearance_codec(ValueRef v) { return doc_json::codecs().read_appearance(v); }
-void write_appearance_codec(Writer& w, const appearance::Appearance& a) { doc_json::codecs().write_appearance(w, a); }
-Result<tarnolite_color::blend::BlendMode> read_blend(ValueRef v) { return tarnolite_color::blend::read_blend_mode(v); }
-void write_blend(Writer& w, const tarnolite_color::blend::BlendMode& m) { tarnolite_color::blend::write_blend_mode(w, m); }
-Result<node::Knockout> read_knockout(ValueRef v) { return tarnolite_json::read_enum<node::Knockout>(v, KNOCKOUTS); }
-void write_knockout(Writer& w, const node::Knockout& k) { write_name(w, k, KNOCKOUTS); }
-constexpr FieldSpec STYLE_FIELDS[] = {
-    field<&GraphicStyle::name>("name"),
-    custom_field<&GraphicStyle::appearance, &read_appearance_codec, &write_appearance_codec>("appearance"),
-    field<&GraphicStyle::id>("id", Presence::Optional, Omit::WhenDefault),
-    field<&GraphicStyle::opacity>("opacity", Presence::Optional, Omit::WhenDefault),
-    custom_field<&GraphicStyle::blend, &read_blend, &write_blend>("blend", Presence::Optional, Omit::WhenDefault),
-    field<&GraphicStyle::isolate>("isolate", Presence::Optional, Omit::WhenDefault),
-    custom_field<&GraphicStyle::knockout, &read_knockout, &write_knockout>("knockout", Presence::Optional,
-                                                                          Omit::WhenDefault),
-    field<&GraphicStyle::unit_box>("unit_box", Presence::Optional, Omit::WhenDefault),
-};
-constexpr RecordSpec STYLE{"GraphicStyle", STYLE_FIELDS};
-
-// Slices.
-constexpr std::string_view SLICE_KINDS[] = {"image", "noImage", "htmlText"};
-constexpr std::string_view CELL_ALIGNS[] = {"default", "left", "center", "right"};
-constexpr std::string_view CELL_VALIGNS[] = {"default", "top", "middle", "baseline", "bottom"};
-Result<slices::SliceKind> read_slice_kind(ValueRef v) { return tarnolite_json::read_enum<slices::SliceKind>(v, SLICE_KINDS); }
-void write_slice_kind(Writer& w, const slices::SliceKind& k) { write_name(w, k, SLICE_KINDS); }
-Result<slices::CellAlign> read_cell_align(ValueRef v) { return tarnolite_json::read_enum<slices::CellAlign>(v, CELL_ALIGNS); }
-void write_cell_align(Writer& w, const slices::CellAlign& k) { write_name(w, k, CELL_ALIGNS); }
-Result<slices::CellVAlign> read_cell_valign(ValueRef v) {
-    return tarnolite_json::read_enum<slices::CellVAlign>(v, CELL_VALIGNS);
-}
-void write_cell_valign(Writer& w, const slices::CellVAlign& k) { write_name(w, k, CELL_VALIGNS); }
-using slices::SliceOptions;
-constexpr FieldSpec SLICE_OPTION_FIELDS[] = {
-    custom_field<&SliceOptions::kind, &read_slice_kind, &write_slice_kind>("kind", Presence::Optional),
-    field<&SliceOptions::name>("name", Presence::Optional),
-    field<&SliceOptions::url>("url", Presence::Optional),
-    field<&SliceOptions::target>("target", Presence::Optional),
-    field<&SliceOptions::message>("message", Presence::Optional),
-    field<&SliceOptions::alt>("alt", Presence::Optional),
-    field<&SliceOptions::text>("text", Presence::Optional),
-    field<&SliceOptions::background>("background", Presence::Optional),
-    custom_field<&SliceOptions::h_align, &read_cell_align, &write_cell_align>("hAlign", Presence::Optional),
-    custom_field<&SliceOptions::v_align, &read_cell_valign, &write_cell_valign>("vAlign", Presence::Optional),
-};
-constexpr RecordSpec SLICE_OPTIONS{"SliceOptions", SLICE_OPTION_FIELDS};
-Result<SliceOptions> read_slice_options(ValueRef v) { return tarnolite_json::read_record<SliceOptions>(v, SLICE_OPTIONS); }
-void write_slice_options(Writer& w, const SliceOptions& o) { tarnolite_json::write_record(w, SLICE_OPTIONS, o); }
-constexpr FieldSpec SLICE_FIELDS[] = {
-    field<&slices::Slice::id>("id"),
-    custom_field<&slices::Slice::rect, &read_rect, &write_rect>("rect"),
-    custom_field<&slices::Slice::options, &read_slice_options, &write_slice_options>("options", Presence::Optional),
-};
-constexpr RecordSpec SLICE{"Slice", SLICE_FIELDS};
 
 // Pattern definitions and the pattern editing state.
-constexpr std::string_view TILE_TYPES[] = {"grid", "brickByRow", "brickByColumn", "hexByColumn", "hexByRow"};
-void write_tile_type(Writer& w, const pattern::TileType& t) {
-    w.begin_object();
-    w.key("type");
-    w.string(TILE_TYPES[t.value.index()]);
-    if (const auto* r = std::get_if<pattern::TileType::BrickByRow>(&t.value)) {
-        w.key("offset");
-        w.f64(r->offset);
-    } else if (const auto* c = std::get_if<pattern::TileType::BrickByColumn>(&t.value)) {
-        w.key("offset");
-        w.f64(c->offset);
-    }
-    w.end_object();
-}
-Result<pattern::TileType> read_tile_type(ValueRef v) {
-    static constexpr std::string_view KEYS[] = {"offset"};
-    const auto tagged = TARNOLITE_TRY(tarnolite_json::read_tagged(v, "type", "TileType", TILE_TYPES));
-    double offset = 0.5;
-    if (tagged.body.is_object()) {
-        TARNOLITE_TRY(tarnolite_json::walk_fields(tagged.body, KEYS, [&](std::size_t, ValueRef e) -> Result<void> {
-            offset = TARNOLITE_TRY(tarnolite_json::read_f64(e));
-            return {};
-        }));
-    }
-    pattern::TileType t;
-    switch (tagged.variant) {
-        case 1: t.value = pattern::TileType::BrickByRow{offset}; break;
-        case 2: t.value = pattern::TileType::BrickByColumn{offset}; break;
-        case 3: t.value = pattern::TileType::HexByColumn{}; break;
-        case 4: t.value = pattern::TileType::HexByRow{}; break;
-        default: break;
-    }
-    return t;
-}
+using pattern::read_tile_type;
+using pattern::write_tile_type;
 constexpr FieldSpec OVERLAP_FIELDS[] = {
     field<&pattern::Overlap::right_in_front>("rightInFront", Presence::Optional),
     field<&pattern::Overlap::bottom_in_front>("bottomInFront", Presence::Optional),
@@ -679,7 +469,7 @@ constexpr FieldSpec PATTERN_FIELDS[] = {
     field<&PatternDef::name>("name"),
     custom_field<&PatternDef::tile, &read_rect, &write_rect>("tile"),
     custom_field<&PatternDef::tile_type, &read_tile_type, &write_tile_type>("tileType", Presence::Optional),
-    custom_field<&PatternDef::art, &read_node_list, &write_node_list>("art"),
+    custom_field<&PatternDef::art, &read_node_list, &written_apart<node::ChildList>>("art"),
     custom_field<&PatternDef::overlap, &read_overlap, &write_overlap>("overlap", Presence::Optional),
     field<&PatternDef::size_tile_to_art>("sizeTileToArt", Presence::Optional),
     field<&PatternDef::h_spacing>("hSpacing", Presence::Optional),
@@ -694,14 +484,19 @@ Result<std::optional<PatternDef>> read_original(ValueRef v) {
     if (v.is_null()) return std::optional<PatternDef>();
     return std::optional<PatternDef>(TARNOLITE_TRY(tarnolite_json::read_record<PatternDef>(v, PATTERN)));
 }
-void write_original(Writer& w, const std::optional<PatternDef>& p) { tarnolite_json::write_record(w, PATTERN, *p); }
+Result<void> write_pattern_def(Writer& w, const PatternDef& p) {
+    return write_record_with_nodes(w, PATTERN, p, "art", [&] { return node::write_node_list(w, p.art); });
+}
 constexpr FieldSpec PATTERN_EDIT_FIELDS[] = {
     field<&pattern::PatternEdit::pattern>("pattern"),
     field<&pattern::PatternEdit::layer>("layer"),
-    custom_field<&pattern::PatternEdit::original, &read_original, &write_original>("original", Presence::Optional,
-                                                                                   Omit::WhenEmpty),
+    custom_field<&pattern::PatternEdit::original, &read_original, &written_apart<std::optional<PatternDef>>>(
+        "original", Presence::Optional, Omit::WhenEmpty),
 };
 constexpr RecordSpec PATTERN_EDIT{"PatternEdit", PATTERN_EDIT_FIELDS};
+Result<void> write_pattern_edit(Writer& w, const pattern::PatternEdit& e) {
+    return write_record_with_nodes(w, PATTERN_EDIT, e, "original", [&] { return write_pattern_def(w, *e.original); });
+}
 
 // Variables: bindings in the identifier-to-names map form.
 constexpr std::string_view VARIABLE_KINDS[] = {"text", "visibility"};
@@ -799,14 +594,13 @@ Result<void> read_value(ValueRef v, SavedSelection& out) {
     out = TARNOLITE_TRY(tarnolite_json::read_record<SavedSelection>(v, SELECTION));
     return {};
 }
-void write_value(Writer& w, const Symbol& s) { tarnolite_json::write_record(w, SYMBOL, s); }
 Result<void> read_value(ValueRef v, Symbol& out) {
     out = TARNOLITE_TRY(tarnolite_json::read_record<Symbol>(v, SYMBOL));
     return {};
 }
-void write_value(Writer& w, const GraphicStyle& s) { tarnolite_json::write_record(w, STYLE, s); }
+void write_value(Writer& w, const GraphicStyle& s) { s.serialize(w); }
 Result<void> read_value(ValueRef v, GraphicStyle& out) {
-    out = TARNOLITE_TRY(tarnolite_json::read_record<GraphicStyle>(v, STYLE));
+    out = TARNOLITE_TRY(GraphicStyle::deserialize(v));
     return {};
 }
 namespace assets {
@@ -824,14 +618,13 @@ Result<void> read_value(ValueRef v, TextStyleDef& out) {
 }
 }  // namespace text
 namespace slices {
-void write_value(Writer& w, const Slice& s) { tarnolite_json::write_record(w, SLICE, s); }
+void write_value(Writer& w, const Slice& s) { write_slice(w, s); }
 Result<void> read_value(ValueRef v, Slice& out) {
-    out = TARNOLITE_TRY(tarnolite_json::read_record<Slice>(v, SLICE));
+    out = TARNOLITE_TRY(read_slice(v));
     return {};
 }
 }  // namespace slices
 namespace pattern {
-void write_value(Writer& w, const PatternDef& p) { tarnolite_json::write_record(w, PATTERN, p); }
 Result<void> read_value(ValueRef v, PatternDef& out) {
     out = TARNOLITE_TRY(tarnolite_json::read_record<PatternDef>(v, PATTERN));
     return {};
@@ -861,19 +654,9 @@ constexpr FieldSpec VARIABLES_FIELDS[] = {
 constexpr RecordSpec VARIABLES{"Variables", VARIABLES_FIELDS};
 }  // namespace
 
-// ---- codecs and identifiers
+// ---- identifiers
 
 namespace doc_json {
-
-void install_codecs(const Codecs& c) {
-    Codecs& t = codec_table();
-    if (c.read_node) t.read_node = c.read_node;
-    if (c.write_node) t.write_node = c.write_node;
-    if (c.read_appearance) t.read_appearance = c.read_appearance;
-    if (c.write_appearance) t.write_appearance = c.write_appearance;
-}
-
-const Codecs& codecs() { return codec_table(); }
 
 void write_ids(Writer& w, const std::vector<node::NodeId>& ids) {
     w.begin_array();
@@ -884,6 +667,65 @@ void write_ids(Writer& w, const std::vector<node::NodeId>& ids) {
 Result<node::NodeId> read_id(ValueRef v) { return node::NodeId{TARNOLITE_TRY(tarnolite_json::read_u64(v))}; }
 
 Result<std::vector<node::NodeId>> read_ids(ValueRef v) { return tarnolite_json::read_vec<node::NodeId>(v, read_id); }
+
+namespace {
+
+struct Renumbered {
+    node::NodeId id;
+    std::vector<node::NodeId> fresh;
+};
+
+// Pre-order, as lookups find nodes: the first node of an identifier keeps it.
+Result<void> renumber_repeats(node::ChildList& list, Document& d, std::unordered_set<std::uint64_t>& seen,
+                              std::vector<Renumbered>& repeats) {
+    for (node::NodePtr& slot : list) {
+        if (!seen.insert(slot->id.value).second) {
+            auto fresh = d.allocate_id();
+            if (!fresh) return std::unexpected(Error::custom(fresh.error().message()));
+            node::Node& n = node::make_mut(slot);
+            auto it = std::find_if(repeats.begin(), repeats.end(), [&](const Renumbered& r) { return r.id == n.id; });
+            if (it == repeats.end()) it = repeats.insert(repeats.end(), Renumbered{n.id, {}});
+            it->fresh.push_back(*fresh);
+            n.id = *fresh;
+            seen.insert(fresh->value);
+        }
+        if (slot->kind.children() != nullptr) {
+            TARNOLITE_TRY(renumber_repeats(*node::make_mut(slot).kind.children_mut(), d, seen, repeats));
+        }
+    }
+    return {};
+}
+
+bool has_repeated_id(const node::ChildList& list, std::unordered_set<std::uint64_t>& seen) {
+    for (const node::NodePtr& n : list) {
+        if (!seen.insert(n->id.value).second) return true;
+        if (const node::ChildList* children = n->kind.children()) {
+            if (has_repeated_id(*children, seen)) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+Result<std::vector<std::string>> repair_duplicate_ids(Document& d) {
+    std::unordered_set<std::uint64_t> seen;
+    if (!has_repeated_id(d.layers, seen)) return std::vector<std::string>();
+    // Fresh identifiers come from above every identifier in use.
+    d.fix_next_id();
+    seen.clear();
+    std::vector<Renumbered> repeats;
+    TARNOLITE_TRY(renumber_repeats(d.layers, d, seen, repeats));
+    std::vector<std::string> warnings;
+    for (const Renumbered& r : repeats) {
+        std::string ids;
+        for (const node::NodeId& id : r.fresh) ids += (ids.empty() ? "" : ", ") + id.to_string();
+        warnings.push_back(fmt::format("the object id {} was used by {} objects; the later {} now {} {}", r.id.to_string(),
+                                       r.fresh.size() + 1, r.fresh.size() == 1 ? "one" : "ones",
+                                       r.fresh.size() == 1 ? "has the id" : "have the ids", ids));
+    }
+    return warnings;
+}
 
 }  // namespace doc_json
 
@@ -1022,6 +864,11 @@ Result<void> read_field(Document& d, std::size_t key, ValueRef v) {
 }  // namespace
 
 Result<Document> read_document(ValueRef v) {
+    std::vector<std::string> warnings;
+    return read_document(v, warnings);
+}
+
+Result<Document> read_document(ValueRef v, std::vector<std::string>& warnings) {
     if (!v.is_object()) return std::unexpected(v.invalid_type(tarnolite_json::struct_text("Document")));
     // Starts from the values an absent key leaves, not from a new document.
     Document d;
@@ -1044,83 +891,121 @@ Result<Document> read_document(ValueRef v) {
         if (!seen.test(key)) return std::unexpected(v.missing_field(DOCUMENT_KEYS[key]));
     }
     d.extra_keys = JsonValue(std::move(extra));
+    for (std::string& w : TARNOLITE_TRY(doc_json::repair_duplicate_ids(d))) warnings.push_back(std::move(w));
     return d;
 }
 
 Result<Document> read_document_text(std::string_view text) {
-    const tarnolite_json::Tree tree = TARNOLITE_TRY(tarnolite_json::Tree::parse(text));
-    return read_document(tree.root());
+    std::vector<std::string> warnings;
+    return read_document_text(text, warnings);
 }
 
-void write_document(Writer& w, const Document& d) {
-    auto key = [&w](Key k) { w.key(DOCUMENT_KEYS[k]); };
+Result<Document> read_document_text(std::string_view text, std::vector<std::string>& warnings) {
+    const tarnolite_json::Tree tree = TARNOLITE_TRY(tarnolite_json::Tree::parse(text));
+    return read_document(tree.root(), warnings);
+}
+
+Result<void> write_document(Writer& w, const Document& d) {
+    // Like the node writer, the document refuses what would not read back: a
+    // number without a JSON form, nesting beyond the readers' limit. Each
+    // entry is checked once the next begins, and the last at the end.
+    const std::uint64_t non_finite = w.non_finite_count();
+    const bool deep_before = w.max_depth() > tarnolite_json::MAX_DEPTH;
+    std::string_view last;
+    auto check = [&]() -> Result<void> {
+        if (last.empty()) return {};
+        if (!deep_before && w.max_depth() > tarnolite_json::MAX_DEPTH) {
+            return std::unexpected(Error::custom(fmt::format(
+                "the document cannot be written: its `{}` nests deeper than the {} levels that can be read back", last,
+                tarnolite_json::MAX_DEPTH)));
+        }
+        if (w.non_finite_count() != non_finite) {
+            return std::unexpected(Error::custom(
+                fmt::format("the document cannot be written: its `{}` holds a number that is not finite", last)));
+        }
+        return {};
+    };
+    auto key = [&](std::string_view k) -> Result<void> {
+        TARNOLITE_TRY(check());
+        w.key(k);
+        last = k;
+        return {};
+    };
     auto list = [&w](const auto& items) {
         w.begin_array();
         for (const auto& item : items) write_value(w, item);
         w.end_array();
     };
     w.begin_object();
-    key(K_VERSION);
+    TARNOLITE_TRY(key(DOCUMENT_KEYS[K_VERSION]));
     w.u64(d.version);
-    key(K_TITLE);
+    TARNOLITE_TRY(key(DOCUMENT_KEYS[K_TITLE]));
     w.string(d.title);
     if (d.template_) {
-        key(K_TEMPLATE);
+        TARNOLITE_TRY(key(DOCUMENT_KEYS[K_TEMPLATE]));
         w.boolean(true);
     }
-    key(K_UNITS);
+    TARNOLITE_TRY(key(DOCUMENT_KEYS[K_UNITS]));
     w.string(d.units.json_name());
-    key(K_COLOR_MODE);
+    TARNOLITE_TRY(key(DOCUMENT_KEYS[K_COLOR_MODE]));
     w.string(color_mode_name(d.color_mode));
-    key(K_ARTBOARDS);
+    TARNOLITE_TRY(key(DOCUMENT_KEYS[K_ARTBOARDS]));
     list(d.artboards);
-    key(K_LAYERS);
-    write_node_list(w, d.layers);
-    key(K_SWATCHES);
+    TARNOLITE_TRY(check());
+    last = DOCUMENT_KEYS[K_LAYERS];
+    TARNOLITE_TRY(node::write_node_list_entry(w, DOCUMENT_KEYS[K_LAYERS], d.layers));
+    TARNOLITE_TRY(key(DOCUMENT_KEYS[K_SWATCHES]));
     w.begin_array();
     for (const auto& s : d.swatches) s.serialize(w);
     w.end_array();
-    key(K_SWATCH_GROUPS);
+    TARNOLITE_TRY(key(DOCUMENT_KEYS[K_SWATCH_GROUPS]));
     w.begin_array();
     for (const auto& g : d.swatch_groups) g.serialize(w);
     w.end_array();
-    key(K_GRAPHIC_STYLES);
+    TARNOLITE_TRY(key(DOCUMENT_KEYS[K_GRAPHIC_STYLES]));
     list(d.graphic_styles);
     if (!d.char_styles.empty()) {
-        key(K_CHAR_STYLES);
+        TARNOLITE_TRY(key(DOCUMENT_KEYS[K_CHAR_STYLES]));
         list(d.char_styles);
     }
     if (!d.para_styles.empty()) {
-        key(K_PARA_STYLES);
+        TARNOLITE_TRY(key(DOCUMENT_KEYS[K_PARA_STYLES]));
         list(d.para_styles);
     }
     if (!d.text_threads.empty()) {
-        key(K_TEXT_THREADS);
+        TARNOLITE_TRY(key(DOCUMENT_KEYS[K_TEXT_THREADS]));
         w.begin_array();
         for (const auto& thread : d.text_threads) doc_json::write_ids(w, thread);
         w.end_array();
     }
-    key(K_SYMBOLS);
-    list(d.symbols);
-    key(K_GUIDES);
+    TARNOLITE_TRY(key(DOCUMENT_KEYS[K_SYMBOLS]));
+    w.begin_array();
+    for (const auto& symbol : d.symbols) {
+        TARNOLITE_TRY(write_record_with_nodes(w, SYMBOL, symbol, "art", [&]() -> Result<void> {
+            if (!symbol.art) return std::unexpected(Error::custom(fmt::format("the symbol {} has no art", symbol.name)));
+            return node::write_node(w, *symbol.art);
+        }));
+    }
+    w.end_array();
+    TARNOLITE_TRY(key(DOCUMENT_KEYS[K_GUIDES]));
     list(d.guides);
     if (!d.views.empty()) {
-        key(K_VIEWS);
+        TARNOLITE_TRY(key(DOCUMENT_KEYS[K_VIEWS]));
         list(d.views);
     }
     if (!d.saved_selections.empty()) {
-        key(K_SAVED_SELECTIONS);
+        TARNOLITE_TRY(key(DOCUMENT_KEYS[K_SAVED_SELECTIONS]));
         list(d.saved_selections);
     }
     if (!skip::is_default(d.variables)) {
-        key(K_VARIABLES);
+        TARNOLITE_TRY(key(DOCUMENT_KEYS[K_VARIABLES]));
         tarnolite_json::write_record(w, VARIABLES, d.variables);
     }
-    key(K_GRID);
+    TARNOLITE_TRY(key(DOCUMENT_KEYS[K_GRID]));
     tarnolite_json::write_record(w, GRID, d.grid);
-    key(K_RASTER_PPI);
+    TARNOLITE_TRY(key(DOCUMENT_KEYS[K_RASTER_PPI]));
     w.f64(d.raster_effects_ppi);
-    key(K_IMAGES);
+    TARNOLITE_TRY(key(DOCUMENT_KEYS[K_IMAGES]));
     w.begin_object();
     for (const auto& [name, blob] : d.images) {
         w.key(name);
@@ -1128,100 +1013,104 @@ void write_document(Writer& w, const Document& d) {
     }
     w.end_object();
     if (!d.patterns.empty()) {
-        key(K_PATTERNS);
-        list(d.patterns);
+        TARNOLITE_TRY(key(DOCUMENT_KEYS[K_PATTERNS]));
+        w.begin_array();
+        for (const auto& p : d.patterns) TARNOLITE_TRY(write_pattern_def(w, p));
+        w.end_array();
     }
     if (d.pattern_edit) {
-        key(K_PATTERN_EDIT);
-        tarnolite_json::write_record(w, PATTERN_EDIT, *d.pattern_edit);
+        TARNOLITE_TRY(key(DOCUMENT_KEYS[K_PATTERN_EDIT]));
+        TARNOLITE_TRY(write_pattern_edit(w, *d.pattern_edit));
     }
-    key(K_NEXT_ID);
+    TARNOLITE_TRY(key(DOCUMENT_KEYS[K_NEXT_ID]));
     w.u64(d.next_id.value);
     if (!d.unknown.is_empty_object()) {
-        key(K_UNKNOWN);
+        TARNOLITE_TRY(key(DOCUMENT_KEYS[K_UNKNOWN]));
         w.value(d.unknown.get());
     }
     if (d.page_isolate) {
-        key(K_PAGE_ISOLATE);
+        TARNOLITE_TRY(key(DOCUMENT_KEYS[K_PAGE_ISOLATE]));
         w.boolean(true);
     }
     if (d.page_knockout) {
-        key(K_PAGE_KNOCKOUT);
+        TARNOLITE_TRY(key(DOCUMENT_KEYS[K_PAGE_KNOCKOUT]));
         w.boolean(true);
     }
     if (!d.spot_use_lab) {
-        key(K_SPOT_USE_LAB);
+        TARNOLITE_TRY(key(DOCUMENT_KEYS[K_SPOT_USE_LAB]));
         w.boolean(false);
     }
     if (!skip::is_default(d.setup)) {
-        key(K_SETUP);
+        TARNOLITE_TRY(key(DOCUMENT_KEYS[K_SETUP]));
         tarnolite_json::write_record(w, SETUP, d.setup);
     }
     if (d.paste_remembers_layers) {
-        key(K_PASTE_REMEMBERS_LAYERS);
+        TARNOLITE_TRY(key(DOCUMENT_KEYS[K_PASTE_REMEMBERS_LAYERS]));
         w.boolean(true);
     }
     if (!skip::is_default(d.metadata)) {
-        key(K_METADATA);
+        TARNOLITE_TRY(key(DOCUMENT_KEYS[K_METADATA]));
         tarnolite_json::write_record(w, METADATA, d.metadata);
     }
     if (!skip::is_default(d.raster_effects)) {
-        key(K_RASTER_EFFECTS);
+        TARNOLITE_TRY(key(DOCUMENT_KEYS[K_RASTER_EFFECTS]));
         tarnolite_json::write_record(w, RASTER, d.raster_effects);
     }
     if (d.last_view) {
-        key(K_LAST_VIEW);
+        TARNOLITE_TRY(key(DOCUMENT_KEYS[K_LAST_VIEW]));
         write_value(w, *d.last_view);
     }
     if (d.layers_open) {
-        key(K_LAYERS_OPEN);
+        TARNOLITE_TRY(key(DOCUMENT_KEYS[K_LAYERS_OPEN]));
         doc_json::write_ids(w, *d.layers_open);
     }
     if (d.color_profiles.rgb || d.color_profiles.cmyk) {
-        key(K_COLOR_PROFILES);
+        TARNOLITE_TRY(key(DOCUMENT_KEYS[K_COLOR_PROFILES]));
         tarnolite_json::write_record(w, PROFILES, d.color_profiles);
     }
     if (!d.export_settings.is_empty_object()) {
-        key(K_EXPORT_SETTINGS);
+        TARNOLITE_TRY(key(DOCUMENT_KEYS[K_EXPORT_SETTINGS]));
         w.value(d.export_settings.get());
     }
     // Entries no field knows, in ascending key order, at this place.
     if (d.extra_keys.get().is_object()) {
         for (const auto& [name, value] : d.extra_keys.get().items()) {
-            w.key(name);
+            TARNOLITE_TRY(key(name));
             w.value(value);
         }
     }
     if (!d.slices.empty()) {
-        key(K_SLICES);
+        TARNOLITE_TRY(key(DOCUMENT_KEYS[K_SLICES]));
         list(d.slices);
     }
     if (!d.slices_clip_to_artboard) {
-        key(K_SLICES_CLIP);
+        TARNOLITE_TRY(key(DOCUMENT_KEYS[K_SLICES_CLIP]));
         w.boolean(false);
     }
     if (d.print_setup) {
-        key(K_PRINT_SETUP);
+        TARNOLITE_TRY(key(DOCUMENT_KEYS[K_PRINT_SETUP]));
         w.value(d.print_setup->get());
     }
     if (!d.assets.empty()) {
-        key(K_ASSETS);
+        TARNOLITE_TRY(key(DOCUMENT_KEYS[K_ASSETS]));
         list(d.assets);
     }
+    TARNOLITE_TRY(check());
     w.end_object();
+    return {};
 }
 
-std::string document_text(const Document& doc, Writer::Layout layout) {
+Result<std::string> document_text(const Document& doc, Writer::Layout layout) {
     std::string out;
     Writer w(out, layout);
-    write_document(w, doc);
+    TARNOLITE_TRY(write_document(w, doc));
     return out;
 }
 
-nlohmann::json document_value(const Document& doc) {
+Result<nlohmann::json> document_value(const Document& doc) {
     nlohmann::json out;
     Writer w(out);
-    write_document(w, doc);
+    TARNOLITE_TRY(write_document(w, doc));
     return out;
 }
 

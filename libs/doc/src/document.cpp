@@ -82,77 +82,26 @@ bool Document::operator==(const Document& o) const {
 
 // ---- search
 
-namespace {
-
-bool is_container_tag(node::KindTag t) {
-    using node::KindTag;
-    return t == KindTag::Layer || t == KindTag::Group || t == KindTag::Compound || t == KindTag::Blend ||
-           t == KindTag::Envelope || t == KindTag::Repeat;
-}
-
-// Siblings are independent loads: asking for the next ones early lets the
-// memory system fetch several nodes at once during a scan of a large tree.
-void prefetch_ahead(const ChildList& list, std::size_t i) {
-    if (i + 2 < list.size()) __builtin_prefetch(list[i + 2].get());
-}
-
-// Pre-order search of one list; returns the slot holding the node.
-const NodePtr* find_slot(const ChildList& list, NodeId id) {
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        prefetch_ahead(list, i);
-        const Node& entry = *list[i];
-        if (entry.id == id) return &list[i];
-        if (is_container_tag(entry.kind.tag())) {
-            if (const NodePtr* found = find_slot(*entry.kind.children(), id)) return found;
-        }
-    }
-    return nullptr;
-}
-
-bool find_path(const ChildList& list, NodeId id, std::vector<std::size_t>& path) {
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        prefetch_ahead(list, i);
-        const Node& entry = *list[i];
-        if (entry.id == id) {
-            path.push_back(i);
-            return true;
-        }
-        if (is_container_tag(entry.kind.tag())) {
-            path.push_back(i);
-            if (find_path(*entry.kind.children(), id, path)) return true;
-            path.pop_back();
-        }
-    }
-    return false;
-}
-
-}  // namespace
+// Every lookup goes through the identifier index; the answers are those of a
+// pre-order search for identifiers that occur once in the tree.
 
 const Node* Document::node(NodeId id) const {
-    const NodePtr* slot = find_slot(layers, id);
-    return slot ? slot->get() : nullptr;
+    const IdIndex::Found found = m_index.find(layers, id);
+    return found ? found.slot->get() : nullptr;
 }
 
-const NodePtr* Document::node_arc(NodeId id) const { return find_slot(layers, id); }
+const NodePtr* Document::node_arc(NodeId id) const { return m_index.find(layers, id).slot; }
 
 std::optional<std::vector<std::size_t>> Document::index_path(NodeId id) const {
     std::vector<std::size_t> path;
-    if (!find_path(layers, id, path)) return std::nullopt;
+    if (!m_index.find(layers, id, &path)) return std::nullopt;
     return path;
 }
 
 std::optional<std::vector<NodeId>> Document::ancestry(NodeId id) const {
-    const auto path = index_path(id);
-    if (!path) return std::nullopt;
-    std::vector<NodeId> out;
-    const ChildList* list = &layers;
-    for (std::size_t index : *path) {
-        const NodePtr& entry = (*list)[index];
-        out.push_back(entry->id);
-        list = entry->kind.children();
-        if (!list) break;
-    }
-    return out;
+    std::vector<NodeId> chain;
+    if (!m_index.find(layers, id, nullptr, &chain)) return std::nullopt;
+    return chain;
 }
 
 std::optional<NodeId> Document::parent_of(NodeId id) const {
@@ -162,13 +111,13 @@ std::optional<NodeId> Document::parent_of(NodeId id) const {
 }
 
 std::optional<Position> Document::position(NodeId id) const {
-    const auto path = index_path(id);
-    if (!path) return std::nullopt;
+    std::vector<NodeId> chain;
+    const IdIndex::Found found = m_index.find(layers, id, nullptr, &chain);
+    if (!found) return std::nullopt;
     Position pos;
-    pos.parent = parent_of(id);
-    pos.index = path->back();
-    const ChildList* list = children(pos.parent);
-    pos.count = list ? list->size() : 0;
+    if (chain.size() >= 2) pos.parent = chain[chain.size() - 2];
+    pos.index = found.index;
+    pos.count = found.list->size();
     return pos;
 }
 
@@ -178,21 +127,41 @@ const ChildList* Document::children(std::optional<NodeId> parent) const {
     return n ? n->kind.children() : nullptr;
 }
 
+std::vector<const Node*> Document::chain_nodes(NodeId id) const {
+    std::vector<std::size_t> path;
+    if (!m_index.find(layers, id, &path)) return {};
+    std::vector<const Node*> out;
+    out.reserve(path.size());
+    const ChildList* list = &layers;
+    for (std::size_t index : path) {
+        const Node* n = (*list)[index].get();
+        out.push_back(n);
+        list = n->kind.children();
+        if (!list) break;
+    }
+    return out;
+}
+
 // ---- copy-on-write edits
 
+ChildList& Document::list_mut(const std::vector<std::size_t>& path) {
+    ChildList* list = &layers;
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) list = node::make_mut((*list)[path[i]]).kind.children_mut();
+    return *list;
+}
+
 Node* Document::node_mut(NodeId id) {
-    const auto path = index_path(id);
-    if (!path) return nullptr;
-    NodePtr* slot = &layers[path->front()];
-    for (std::size_t i = 1; i < path->size(); ++i) {
-        Node& n = node::make_mut(*slot);
-        slot = &(*n.kind.children_mut())[(*path)[i]];
-    }
-    return &node::make_mut(*slot);
+    m_index.before_change(layers);
+    std::vector<std::size_t> path;
+    if (!m_index.find(layers, id, &path)) return nullptr;
+    return &node::make_mut(list_mut(path)[path.back()]);
 }
 
 DocResult<ChildList*> Document::children_mut(std::optional<NodeId> parent) {
-    if (!parent) return &layers;
+    if (!parent) {
+        m_index.before_change(layers);
+        return &layers;
+    }
     Node* n = node_mut(*parent);
     if (!n) return std::unexpected(DocError::no_such_object(*parent));
     ChildList* list = n->kind.children_mut();
@@ -204,19 +173,20 @@ DocResult<NodeId> Document::insert(std::optional<NodeId> parent, std::size_t ind
     ChildList* list = TARNOLITE_TRY(children_mut(parent));
     const NodeId id = n.id;
     index = std::min(index, list->size());
-    list->insert(list->begin() + static_cast<std::ptrdiff_t>(index), std::make_shared<Node>(std::move(n)));
+    const auto& placed = *list->insert(list->begin() + static_cast<std::ptrdiff_t>(index), std::make_shared<Node>(std::move(n)));
+    m_index.inserted(*placed, parent, index);
     return id;
 }
 
 DocResult<NodePtr> Document::remove(NodeId id) {
-    const auto path = index_path(id);
-    if (!path) return std::unexpected(DocError::no_such_object(id));
-    const auto parent = parent_of(id);
-    ChildList* list = &layers;
-    if (parent) list = node_mut(*parent)->kind.children_mut();
-    const std::size_t index = path->back();
-    NodePtr removed = std::move((*list)[index]);
-    list->erase(list->begin() + static_cast<std::ptrdiff_t>(index));
+    m_index.before_change(layers);
+    std::vector<std::size_t> path;
+    if (!m_index.find(layers, id, &path)) return std::unexpected(DocError::no_such_object(id));
+    ChildList& list = list_mut(path);
+    const std::size_t index = path.back();
+    NodePtr removed = std::move(list[index]);
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
+    m_index.removed(id);
     return removed;
 }
 
@@ -239,6 +209,7 @@ DocResult<void> Document::move_node(NodeId id, std::optional<NodeId> parent, std
     if (parent) list = node_mut(*parent)->kind.children_mut();
     index = std::min(index, list->size());
     list->insert(list->begin() + static_cast<std::ptrdiff_t>(index), std::move(moving));
+    m_index.moved(id, parent, index);
     return {};
 }
 

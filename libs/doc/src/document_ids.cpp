@@ -1,5 +1,6 @@
 // Identifier allocation, renumbering of copied subtrees and counter repair.
 #include <limits>
+#include <utility>
 
 #include "tarnolite/doc/document.hpp"
 
@@ -50,8 +51,9 @@ void Document::fix_next_id() {
     for (const auto& layer : layers) {
         layer->walk([&m](const Node& n) { m = std::max(m, n.id.value); });
     }
-    for (const auto& s : slices) m = std::max(m, s.id.value);
-    for (const auto& a : assets) m = std::max(m, a.id.value);
+    // Read through const views: reading must not unshare the lists.
+    for (const auto& s : std::as_const(slices)) m = std::max(m, s.id.value);
+    for (const auto& a : std::as_const(assets)) m = std::max(m, a.id.value);
     const std::uint64_t above = m == ID_MAX ? ID_MAX : m + 1;
     next_id = NodeId{std::max(next_id.value, above)};
 }

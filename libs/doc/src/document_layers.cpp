@@ -18,7 +18,9 @@ DocResult<NodeId> Document::add_layer(std::optional<std::string> name) {
     const auto count = layers.size();
     std::string layer_name = name ? std::move(*name) : next_layer_name();
     const auto color = node::LayerColor::preset(static_cast<std::uint8_t>(count % 27));
+    m_index.before_change(layers);
     layers.push_back(std::make_shared<Node>(Node::layer(id, std::move(layer_name), color)));
+    m_index.inserted(*layers.back(), std::nullopt, layers.size() - 1);
     return id;
 }
 
@@ -47,11 +49,9 @@ std::optional<NodeId> Document::default_layer() const {
 }
 
 std::array<std::uint8_t, 3> Document::layer_color(NodeId id) const {
-    if (const auto chain = ancestry(id)) {
-        for (auto it = chain->rbegin(); it != chain->rend(); ++it) {
-            const Node* n = node(*it);
-            if (const auto* layer = n ? n->kind.get_if<NodeKind::Layer>() : nullptr) return layer->color.rgb();
-        }
+    const auto chain = chain_nodes(id);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (const auto* layer = (*it)->kind.get_if<NodeKind::Layer>()) return layer->color.rgb();
     }
     return node::LAYER_COLOR_PRESETS[0].rgb;
 }
@@ -63,11 +63,9 @@ std::optional<NodeId> Document::layer_of(NodeId id) const {
 }
 
 std::optional<NodeId> Document::layer_containing(NodeId id) const {
-    const auto chain = ancestry(id);
-    if (!chain) return std::nullopt;
-    for (auto it = chain->rbegin(); it != chain->rend(); ++it) {
-        const Node* n = node(*it);
-        if (n && n->kind.get_if<NodeKind::Layer>()) return *it;
+    const auto chain = chain_nodes(id);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if ((*it)->kind.get_if<NodeKind::Layer>()) return (*it)->id;
     }
     return std::nullopt;
 }

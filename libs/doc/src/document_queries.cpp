@@ -12,15 +12,6 @@ using node::NodeKind;
 
 namespace {
 
-bool chain_all(const Document& doc, NodeId id, bool need_unlocked) {
-    const auto chain = doc.ancestry(id);
-    if (!chain) return false;
-    for (NodeId a : *chain) {
-        const Node* n = doc.node(a);
-        if (!n || !n->visible || (need_unlocked && n->locked)) return false;
-    }
-    return true;
-}
 
 void collect_on_artboard(const ChildList& children, const tarnolite_geom::Rect& r, bool all, std::vector<NodeId>& out) {
     for (const auto& child : children) {
@@ -37,8 +28,16 @@ void collect_on_artboard(const ChildList& children, const tarnolite_geom::Rect& 
 
 }  // namespace
 
-bool Document::is_visible(NodeId id) const { return chain_all(*this, id, false); }
-bool Document::is_editable(NodeId id) const { return chain_all(*this, id, true); }
+bool Document::is_visible(NodeId id) const {
+    const auto chain = chain_nodes(id);
+    return !chain.empty() && std::all_of(chain.begin(), chain.end(), [](const Node* n) { return n->visible; });
+}
+
+bool Document::is_editable(NodeId id) const {
+    const auto chain = chain_nodes(id);
+    return !chain.empty() &&
+           std::all_of(chain.begin(), chain.end(), [](const Node* n) { return n->visible && !n->locked; });
+}
 
 std::vector<NodeId> Document::selectable_art() const {
     std::vector<NodeId> out;

@@ -55,7 +55,10 @@ void Document::visit_images(const std::function<void(const node::ImageObject&)>&
 void Document::drop_edit_modes() {
     const auto edit = std::exchange(mask_edit, std::nullopt);
     if (!edit) return;
-    std::erase_if(layers, [&](const node::NodePtr& l) { return l->id == edit->layer; });
+    m_index.before_change(layers);
+    if (std::erase_if(layers, [&](const node::NodePtr& l) { return l->id == edit->layer; }) > 0) {
+        m_index.removed(edit->layer);
+    }
 }
 
 const Document& Document::without_edit_modes(std::optional<Document>& storage) const {
@@ -80,10 +83,11 @@ const tarnolite_color::swatch::Swatch* Document::swatch(std::string_view name) c
 
 void Document::tidy_saved_selections() {
     if (saved_selections.empty()) return;
+    const auto& current = std::as_const(saved_selections);
     std::unordered_set<NodeId> existing;
     for (const auto& layer : layers) layer->walk([&existing](const Node& n) { existing.insert(n.id); });
     std::vector<SavedSelection> kept;
-    for (auto& entry : saved_selections) {
+    for (const auto& entry : current) {
         if (kept.size() == 25) break;
         auto name = SavedSelection::clean_name(entry.name);
         if (!name) continue;
@@ -104,12 +108,13 @@ void Document::prune_assets() {
     std::unordered_set<NodeId> existing;
     for (const auto& layer : layers) layer->walk([&existing](const Node& n) { existing.insert(n.id); });
     bool all_exist = true;
-    for (const auto& a : assets) {
+    for (const auto& a : std::as_const(assets)) {
         for (NodeId id : a.nodes) all_exist = all_exist && existing.contains(id);
     }
     if (all_exist) return;
-    for (auto& a : assets) std::erase_if(a.nodes, [&](NodeId id) { return !existing.contains(id); });
-    std::erase_if(assets, [](const assets::ExportAsset& a) { return a.nodes.empty(); });
+    auto& kept = assets.mut();
+    for (auto& a : kept) std::erase_if(a.nodes, [&](NodeId id) { return !existing.contains(id); });
+    std::erase_if(kept, [](const assets::ExportAsset& a) { return a.nodes.empty(); });
 }
 
 std::string Document::next_asset_name() const {
@@ -149,14 +154,25 @@ bool Document::guide_passes(const Guide& guide, double x, double y, double toler
     return span->first - tolerance <= v && v <= span->second + tolerance;
 }
 
+namespace {
+
+// Guides are shared between document copies: look before changing them.
+bool has_guides_on(const SharedList<Guide>& guides, std::uint32_t artboard) {
+    return std::any_of(guides.begin(), guides.end(), [&](const Guide& g) { return g.artboard == artboard; });
+}
+
+}  // namespace
+
 void Document::move_artboard_guides(std::uint32_t artboard, double dx, double dy) {
-    for (auto& g : guides) {
+    if (!has_guides_on(guides, artboard)) return;
+    for (auto& g : guides.mut()) {
         if (g.artboard == artboard) g.pos += g.vertical ? dx : dy;
     }
 }
 
 void Document::map_artboard_guides(std::uint32_t artboard, const tarnolite_geom::Affine& m) {
-    for (auto& g : guides) {
+    if (!has_guides_on(guides, artboard)) return;
+    for (auto& g : guides.mut()) {
         if (g.artboard == artboard) g.pos = g.vertical ? m.a * g.pos + m.e : m.d * g.pos + m.f;
     }
 }
@@ -164,8 +180,9 @@ void Document::map_artboard_guides(std::uint32_t artboard, const tarnolite_geom:
 void Document::copy_artboard_guides(std::uint32_t source, std::uint32_t target, double dx, double dy) {
     const std::size_t n = guides.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (guides[i].artboard != source) continue;
-        Guide copy = guides[i];
+        const Guide& original = std::as_const(guides)[i];
+        if (original.artboard != source) continue;
+        Guide copy = original;
         copy.artboard = target;
         copy.pos += copy.vertical ? dx : dy;
         guides.push_back(copy);

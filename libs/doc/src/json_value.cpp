@@ -4,19 +4,13 @@
 
 namespace tarnolite_doc {
 
-JsonValue::JsonValue() : m_value(std::make_unique<nlohmann::json>()) {}
-JsonValue::JsonValue(const nlohmann::json& value) : m_value(std::make_unique<nlohmann::json>(value)) {}
-JsonValue::JsonValue(nlohmann::json&& value) : m_value(std::make_unique<nlohmann::json>(std::move(value))) {}
-JsonValue::JsonValue(const JsonValue& other) : m_value(std::make_unique<nlohmann::json>(*other.m_value)) {}
-JsonValue::JsonValue(JsonValue&& other) noexcept : m_value(std::move(other.m_value)) {}
-JsonValue& JsonValue::operator=(const JsonValue& other) {
-    if (this != &other) m_value = std::make_unique<nlohmann::json>(*other.m_value);
-    return *this;
-}
-JsonValue& JsonValue::operator=(JsonValue&& other) noexcept {
-    m_value.swap(other.m_value);
-    return *this;
-}
+JsonValue::JsonValue() = default;
+JsonValue::JsonValue(const nlohmann::json& value) : m_value(std::make_shared<nlohmann::json>(value)) {}
+JsonValue::JsonValue(nlohmann::json&& value) : m_value(std::make_shared<nlohmann::json>(std::move(value))) {}
+JsonValue::JsonValue(const JsonValue& other) = default;
+JsonValue::JsonValue(JsonValue&& other) noexcept = default;
+JsonValue& JsonValue::operator=(const JsonValue& other) = default;
+JsonValue& JsonValue::operator=(JsonValue&& other) noexcept = default;
 JsonValue::~JsonValue() = default;
 
 const nlohmann::json& JsonValue::get() const {
@@ -24,7 +18,11 @@ const nlohmann::json& JsonValue::get() const {
     return m_value ? *m_value : NULL_VALUE;
 }
 nlohmann::json& JsonValue::get_mut() {
-    if (!m_value) m_value = std::make_unique<nlohmann::json>();
+    if (!m_value) {
+        m_value = std::make_shared<nlohmann::json>();
+    } else if (m_value.use_count() != 1) {
+        m_value = std::make_shared<nlohmann::json>(*m_value);
+    }
     return *m_value;
 }
 bool JsonValue::is_null() const { return get().is_null(); }

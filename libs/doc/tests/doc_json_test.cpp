@@ -45,7 +45,7 @@ TEST(DocumentJson, SmallestDocument) {
     EXPECT_TRUE(doc->spot_use_lab && doc->slices_clip_to_artboard);
     EXPECT_FALSE(doc->template_ || doc->page_isolate || doc->page_knockout || doc->paste_remembers_layers);
     EXPECT_TRUE(doc->graphic_styles.empty() && doc->swatches.empty());
-    const std::string text = document_text(*doc, Writer::Layout::Compact);
+    const std::string text = *document_text(*doc, Writer::Layout::Compact);
     EXPECT_EQ(top_keys(text), (std::vector<std::string>{"version", "title", "units", "color_mode", "artboards", "layers",
                                                         "swatches", "swatch_groups", "graphic_styles", "symbols",
                                                         "guides", "grid", "raster_effects_ppi", "images", "next_id"}));
@@ -55,9 +55,9 @@ TEST(DocumentJson, NewDocumentsInEveryForm) {
     for (const ColorMode mode : {ColorMode::Rgb, ColorMode::Cmyk}) {
         SCOPED_TRACE(color_mode_name(mode));
         const Document doc = Document::new_with_mode(612, 792, mode);
-        const std::string compact = document_text(doc, Writer::Layout::Compact);
-        const std::string pretty = document_text(doc, Writer::Layout::Pretty);
-        const nlohmann::json value = document_value(doc);
+        const std::string compact = *document_text(doc, Writer::Layout::Compact);
+        const std::string pretty = *document_text(doc, Writer::Layout::Pretty);
+        const nlohmann::json value = *document_value(doc);
         // The writers agree on keys and values (single-precision numbers are
         // written shortest in text and widened in the value); the text keeps
         // declared order, the value is key-sorted.
@@ -96,7 +96,7 @@ TEST(DocumentJson, NewDocumentsInEveryForm) {
         EXPECT_EQ(back->graphic_styles, doc.graphic_styles);
         EXPECT_EQ(back->next_id, doc.next_id);
         EXPECT_EQ(back->layers[0]->name, "Layer 1");
-        EXPECT_EQ(document_text(*back, Writer::Layout::Compact), compact);
+        EXPECT_EQ(*document_text(*back, Writer::Layout::Compact), compact);
     }
 }
 
@@ -153,7 +153,7 @@ TEST(DocumentJson, OmissionsAndKeptEntries) {
         "last_view":null,"print_setup":null,"layers_open":null,"template":true)"));
     EXPECT_EQ(doc.mask_edit, (MaskEdit{NodeId{5}, NodeId{9}}));
     EXPECT_FALSE(doc.last_view || doc.print_setup || doc.layers_open);
-    const std::string text = document_text(doc, Writer::Layout::Compact);
+    const std::string text = *document_text(doc, Writer::Layout::Compact);
     const auto keys = top_keys(text);
     const auto at = [&](const char* k) { return std::find(keys.begin(), keys.end(), k) - keys.begin(); };
     EXPECT_EQ(at("alpha") + 1, at("zeta"));
@@ -173,18 +173,18 @@ TEST(DocumentJson, OmissionsAndKeptEntries) {
     Document changed = Document::create(10, 10);
     changed.setup.bleed = {-0.0, -0.0, -0.0, -0.0};
     changed.raster_effects.add_around = -0.0;
-    EXPECT_FALSE(document_value(changed).contains("setup"));
-    EXPECT_FALSE(document_value(changed).contains("raster_effects"));
+    EXPECT_FALSE(document_value(changed)->contains("setup"));
+    EXPECT_FALSE(document_value(changed)->contains("raster_effects"));
     changed.setup.small_caps_size = 80;
     changed.metadata.rating = 3;
-    const auto value = document_value(changed);
+    const auto value = *document_value(changed);
     EXPECT_EQ(value["setup"].size(), 17u);
     EXPECT_TRUE(value["setup"]["flattenerPreset"].is_null());
     EXPECT_EQ(value["setup"]["quotes"]["double"], nlohmann::json::parse(R"(["\u201c","\u201d"])"));
     EXPECT_EQ(value["metadata"].size(), 10u);
     EXPECT_TRUE(value["metadata"]["created"].is_null());
     EXPECT_EQ(value["metadata"]["author"], "");
-    const auto round = read_document_text(document_text(changed, Writer::Layout::Pretty));
+    const auto round = read_document_text(*document_text(changed, Writer::Layout::Pretty));
     ASSERT_TRUE(round) << round.error().message();
     EXPECT_EQ(round->setup, changed.setup);
     EXPECT_EQ(round->metadata, changed.metadata);
@@ -207,14 +207,14 @@ TEST(DocumentJson, ListRecordsAndIdentifiers) {
     EXPECT_EQ(doc->views[0].rotation, 0.0);
     EXPECT_EQ(doc->layers_open->back(), NodeId{18446744073709551615ull});
     EXPECT_EQ(doc->variables.bindings.at(NodeId{7}), (std::set<std::string>{"v"}));
-    const auto value = document_value(*doc);
+    const auto value = *document_value(*doc);
     EXPECT_EQ(value["guides"][0], nlohmann::json::parse(R"({"vertical":true,"pos":100.0})"));
     EXPECT_EQ(value["views"][0], nlohmann::json::parse(R"({"name":"Detail","center":{"x":10.0,"y":20.0},"zoom":2.0,"rotation":0.0})"));
     EXPECT_EQ(value["saved_selections"][0]["objects"], nlohmann::json::array());
     EXPECT_EQ(value["assets"][0], nlohmann::json::parse(R"({"id":7,"name":"A","nodes":[]})"));
     EXPECT_EQ(value["text_threads"], nlohmann::json::parse("[[1,2,3]]"));
     EXPECT_FALSE(value.contains("raster_effects"));
-    const std::string text = document_text(*doc, Writer::Layout::Compact);
+    const std::string text = *document_text(*doc, Writer::Layout::Compact);
     EXPECT_NE(text.find(R"("bindings":{"3":["a","b"],"7":["v"]})"), std::string::npos);
     EXPECT_NE(text.find(R"("layers_open":[0,18446744073709551615])"), std::string::npos);
     for (const char* bad : {R"({" 7":["a"]})", R"({"x":["a"]})", R"({"-1":["a"]})"}) {

@@ -111,9 +111,11 @@ TEST(TreeAccess, FindAndPosition) {
     EXPECT_EQ(with_symbol.node(NodeId{77}), nullptr);
     EXPECT_EQ(with_symbol.remove(NodeId{77}).error().message(), "no such object #77");
 
-    // Duplicates: the first in pre-order wins.
+    // Duplicates (a file may bring them until the reader repairs it): a fresh
+    // index finds the first in pre-order.
     Document dup = fixture();
-    ASSERT_TRUE(dup.insert(NodeId{2}, 0, rect_path(14, 0, 0, 9, 9)));
+    make_mut(dup.layers[1]).kind.children_mut()->insert(make_mut(dup.layers[1]).kind.children_mut()->begin(),
+                                                         share(rect_path(14, 0, 0, 9, 9)));
     EXPECT_EQ(dup.index_path(NodeId{14}), (std::vector<std::size_t>{0, 0, 1, 1}));
 }
 

@@ -92,8 +92,8 @@ TEST(NodeBounds, StrokesByStrokeRule) {
     using appearance::LineJoin;
     const Row rows[] = {
         {"round join", [](auto& s) { s.join = LineJoin::Round; }, Rect{-5, -5, 105, 105}},
-        // Measured along the outline: butt ends, one miter tip at (105, -5).
-        {"miter join", [](auto& s) { s.join = LineJoin::Miter; }, Rect{0, -5, 105, 100}},
+        // The half-width band on every side, extended by the miter tip at (105, -5).
+        {"miter join", [](auto& s) { s.join = LineJoin::Miter; }, Rect{-5, -5, 105, 105}},
         {"profile factor 2",
          [](auto& s) {
              s.join = LineJoin::Round;

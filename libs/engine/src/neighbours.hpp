@@ -6,11 +6,18 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "tarnolite/doc/node_id.hpp"
+#include "tarnolite/geom/point.hpp"
+#include "tarnolite/tools/tool_context.hpp"
 
 namespace tarnolite_doc {
 class Document;
+}
+
+namespace tarnolite_doc::text {
+struct TextObject;
 }
 
 namespace tarnolite_engine {
@@ -42,5 +49,25 @@ bool perspective_draws_shapes(const tarnolite_doc::Document& doc);
 // The current tool's step after a command while it takes text input; applies
 // the actions it returns.
 void tool_after_command(Session& session);
+
+// What laying out area text or text on a path tells: whether it overflows
+// its frame or path, and the scale applied to fit area text.
+struct TextLayoutSummary {
+    bool overflow = false;
+    double fit_scale = 1.0;
+};
+TextLayoutSummary text_layout_summary(const tarnolite_doc::text::TextObject& text);
+
+// The perspective grid of a document: whether it is shown; showing it (its
+// attached art collected, stored into the document); and the plane-widget
+// button under a point (0 left, 1 right, 2 ground, 3 none), if any.
+bool perspective_grid_shown(const tarnolite_doc::Document& doc);
+void perspective_show_grid(tarnolite_doc::Document& doc);
+std::optional<std::uint8_t> perspective_widget_hit(const tarnolite_doc::Document& doc, double scale,
+                                                   const std::optional<tarnolite_tools::Viewport>& viewport,
+                                                   std::uint8_t corner, tarnolite_geom::Point point);
+
+// Drops the liquify stroke in progress, if any.
+void drop_liquify_stroke(Session& session);
 
 }  // namespace tarnolite_engine::neighbours

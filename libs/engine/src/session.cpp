@@ -8,6 +8,7 @@
 #include "neighbours.hpp"
 #include "tarnolite/doc/document.hpp"
 #include "tarnolite/engine/catalogue.hpp"
+#include "tarnolite/tools/factory.hpp"
 
 namespace tarnolite_engine {
 
@@ -15,7 +16,7 @@ using tarnolite_doc::Document;
 
 Session::Session() : notes(nlohmann::json::object()) {
     neighbours::install_placed_document_hooks();
-    tool = std::make_unique<tooling::InertTool>("selection");
+    tool = tarnolite_tools::create("selection");
 }
 
 Session::~Session() = default;

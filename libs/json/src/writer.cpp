@@ -1,5 +1,6 @@
 #include "tarnolite/json/writer.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -200,11 +201,12 @@ void Writer::close(char bracket) {
 void Writer::begin_object() {
     if (m_value) {
         m_value->open.push_back(m_value->put(nlohmann::json::object_t()));
+        opened(static_cast<std::uint32_t>(m_value->open.size()));
         return;
     }
     before_value();
     m_out->push_back('{');
-    ++m_depth;
+    opened(++m_depth);
     m_first = true;
 }
 
@@ -219,11 +221,12 @@ void Writer::end_object() {
 void Writer::begin_array() {
     if (m_value) {
         m_value->open.push_back(m_value->put(nlohmann::json::array_t()));
+        opened(static_cast<std::uint32_t>(m_value->open.size()));
         return;
     }
     before_value();
     m_out->push_back('[');
-    ++m_depth;
+    opened(++m_depth);
     m_first = true;
 }
 
@@ -301,6 +304,7 @@ void Writer::u64(std::uint64_t v) {
 }
 
 void Writer::f64(double v) {
+    if (!std::isfinite(v)) ++m_non_finite;
     if (m_value) {
         if (std::isfinite(v)) {
             m_value->put(v);
@@ -314,6 +318,7 @@ void Writer::f64(double v) {
 }
 
 void Writer::f32(float v) {
+    if (!std::isfinite(v)) ++m_non_finite;
     if (m_value) {
         if (std::isfinite(v)) {
             m_value->put(static_cast<double>(v));
@@ -326,7 +331,36 @@ void Writer::f32(float v) {
     append_f32(*m_out, v);
 }
 
+namespace {
+
+// The nesting levels a value opens and its non-finite numbers.
+void tally(const nlohmann::json& v, std::uint32_t depth, std::uint32_t& deepest, std::uint64_t& non_finite) {
+    switch (v.type()) {
+        case nlohmann::json::value_t::object:
+            deepest = std::max(deepest, depth + 1);
+            for (const auto& [k, member] : v.get_ref<const nlohmann::json::object_t&>()) {
+                tally(member, depth + 1, deepest, non_finite);
+            }
+            return;
+        case nlohmann::json::value_t::array:
+            deepest = std::max(deepest, depth + 1);
+            for (const auto& e : v.get_ref<const nlohmann::json::array_t&>()) tally(e, depth + 1, deepest, non_finite);
+            return;
+        case nlohmann::json::value_t::number_float:
+            if (!std::isfinite(v.get_ref<const nlohmann::json::number_float_t&>())) ++non_finite;
+            return;
+        default: return;
+    }
+}
+
+}  // namespace
+
+std::uint32_t Writer::depth() const {
+    return m_value ? static_cast<std::uint32_t>(m_value->open.size()) : m_depth;
+}
+
 void Writer::value(const nlohmann::json& v) {
+    if (v.is_structured() || v.is_number_float()) tally(v, depth(), m_max_depth, m_non_finite);
     if (m_value) {
         m_value->put(v);
         return;

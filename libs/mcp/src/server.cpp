@@ -10,6 +10,7 @@
 
 #include "tarnolite/base/log.hpp"
 #include "tarnolite/base/version.hpp"
+#include "tarnolite/engine/guard.hpp"
 #include "tarnolite/json/parse.hpp"
 #include "tarnolite/json/writer.hpp"
 #include "tarnolite/mcp/completion.hpp"
@@ -49,21 +50,6 @@ constexpr std::string_view INSTRUCTIONS =
     "read one thing at a time instead of the whole document.";
 
 constexpr std::string_view PROTOCOL_META_KEY = "io.modelcontextprotocol/protocolVersion";
-
-// The text of a caught internal failure, "unknown panic" when it carries none.
-std::string failure_text(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (const std::string& text) {
-        return text;
-    } catch (const char* text) {
-        return text != nullptr ? std::string(text) : std::string("unknown panic");
-    } catch (...) {
-        return "unknown panic";
-    }
-}
 
 // How long a client may keep a list or get result; none for other methods.
 std::optional<std::uint64_t> cache_ttl_ms(std::string_view method) {
@@ -179,7 +165,7 @@ std::optional<json> Server::handle(const json& message) {
     } catch (...) {
         // What the engine's and the tools' own guards did not catch: the
         // server's methods, resources, prompts, completion, the back end.
-        const std::string text = failure_text(std::current_exception());
+        const std::string text = tarnolite_engine::guard::panic_message(std::current_exception());
         TARNOLITE_LOG(log::Level::Error, GUARD_TARGET, "recovered from a panic: {}", text);
         return error(*id, rpc::INTERNAL_ERROR,
                      fmt::format("internal error in `{}`: {} (please report this bug)", name, text));

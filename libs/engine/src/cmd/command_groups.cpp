@@ -3,7 +3,10 @@
 // in the catalogue table; a group only brings its handlers and checks.
 #include "cmd/command_groups.hpp"
 
+#include "tarnolite/engine/cmd/docmenu.hpp"
+#include "tarnolite/engine/cmd/edit.hpp"
 #include "tarnolite/engine/cmd/help.hpp"
+#include "tarnolite/engine/cmd/newdoc.hpp"
 
 namespace tarnolite_engine::cmd {
 
@@ -13,6 +16,9 @@ using GroupSpecs = std::vector<CommandSpec> (*)();
 
 constexpr GroupSpecs BUILT_GROUPS[] = {
     help::specs,
+    edit::specs,
+    newdoc::specs,
+    docmenu::specs,
 };
 
 }  // namespace

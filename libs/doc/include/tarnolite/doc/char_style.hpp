@@ -1,11 +1,17 @@
-// The character attributes of a text run, as far as the node tree reads
-// them: font, size and leading, and the fill and outline of the glyphs.
+// The character attributes of a text run: font, size and spacing, scaling and
+// rotation, fill and outline with the outline's stroke options, decorations
+// and capitals, OpenType features, the applied named style, the script
+// position and the character alignment. A plain value: copies are deep,
+// equality compares all 28 fields (floats exactly, so a NaN never equals).
 #pragma once
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tarnolite/color/paint.hpp"
+#include "tarnolite/doc/char_position.hpp"
+#include "tarnolite/doc/dash.hpp"
 #include "tarnolite/doc/stroke.hpp"
 
 namespace tarnolite_doc::text {
@@ -13,16 +19,39 @@ namespace tarnolite_doc::text {
 struct CharStyle {
     std::string font_family = "Source Sans 3";
     std::string font_style = "Regular";
+    std::optional<std::string> font_version;
     double size = 12.0;
     // Absent: automatic leading, 1.2 × size.
     std::optional<double> leading;
+    // Thousandths of an em.
+    double tracking = 0.0;
+    // Absent: automatic kerning.
+    std::optional<double> kerning;
+    double baseline_shift = 0.0;
+    // Percent.
+    double h_scale = 100.0;
+    double v_scale = 100.0;
+    // Degrees.
+    double rotation = 0.0;
     tarnolite_color::Paint fill = tarnolite_color::Paint::solid(tarnolite_color::Color::rgb(0.0f, 0.0f, 0.0f));
     tarnolite_color::Paint stroke;
     double stroke_width = 0.0;
+    bool underline = false;
+    bool strikethrough = false;
+    bool all_caps = false;
+    // OpenType feature tags, each optionally signed "+" (on) or "-" (off).
+    std::vector<std::string> features;
+    std::optional<std::string> style_name;
+    bool overprint_fill = false;
+    bool overprint_stroke = false;
     appearance::LineCap stroke_cap = appearance::LineCap::Butt;
     appearance::LineJoin stroke_join = appearance::LineJoin::Miter;
     double stroke_miter_limit = 10.0;
     std::optional<appearance::Dash> stroke_dash;
+    CharPosition position;
+    // Absent: off; present: small capitals at this percentage of `size`.
+    std::optional<double> small_caps;
+    CharAlign char_align = CharAlign::RomanBaseline;
 
     bool operator==(const CharStyle&) const = default;
 };

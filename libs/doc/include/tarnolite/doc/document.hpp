@@ -3,15 +3,22 @@
 // with the file, and the document's settings.
 //
 // Copy-on-write: the layer trees, the art of symbols and pattern definitions,
-// image bytes and the puppet-pin record are held through shared pointers, so a
-// copy of a Document shares all of them and costs only its own record. Every
-// edit of the tree goes through `node_mut`, `children_mut`, `insert`, `remove`
-// and `move_node`, which copy exactly the nodes on the path from the top-level
+// image bytes and the puppet-pin record are held through shared pointers, and
+// so are the document-level lists (swatches, styles, symbols, guides...: see
+// shared_list.hpp) and JSON values; a copy of a Document shares all of them
+// and costs only its own record and its top-level layer list. Every edit of
+// the tree goes through `node_mut`, `children_mut`, `insert`, `remove` and
+// `move_node`, which copy exactly the nodes on the path from the top-level
 // list to the change; everything else stays shared with earlier copies (undo
-// snapshots). Equality compares node trees by content, never by pointer.
+// snapshots). Equality compares node trees and lists by content, never by
+// pointer.
 //
-// Lookups are pre-order scans from the first top-level entry; nothing indexes
-// identifiers, so there is no index to keep in step.
+// Lookups by identifier go through an index kept beside the tree (see
+// id_index.hpp): time proportional to the depth of the node, answers checked
+// against the tree, so the tree may also be changed directly (`layers` is a
+// plain list). References handed out for change (`node_mut`, `children_mut`,
+// `make_mut` on a slot, non-const access to a shared list) stay valid until
+// the document is next copied.
 #pragma once
 
 #include <array>
@@ -31,6 +38,7 @@
 #include "tarnolite/doc/doc_error.hpp"
 #include "tarnolite/doc/graphic_style.hpp"
 #include "tarnolite/doc/guide.hpp"
+#include "tarnolite/doc/id_index.hpp"
 #include "tarnolite/doc/image_blob.hpp"
 #include "tarnolite/doc/json_value.hpp"
 #include "tarnolite/doc/metadata.hpp"
@@ -43,6 +51,7 @@
 #include "tarnolite/doc/saved_selection.hpp"
 #include "tarnolite/doc/saved_view.hpp"
 #include "tarnolite/doc/setup.hpp"
+#include "tarnolite/doc/shared_list.hpp"
 #include "tarnolite/doc/slices.hpp"
 #include "tarnolite/doc/symbol.hpp"
 #include "tarnolite/doc/units.hpp"
@@ -88,23 +97,23 @@ public:
     bool template_ = false;
     Unit units = Unit::Points;
     ColorMode color_mode = ColorMode::Rgb;
-    std::vector<Artboard> artboards;
+    SharedList<Artboard> artboards;
     node::ChildList layers;
-    std::vector<tarnolite_color::swatch::Swatch> swatches;
-    std::vector<tarnolite_color::swatch::SwatchGroup> swatch_groups;
-    std::vector<GraphicStyle> graphic_styles;
-    std::vector<text::TextStyleDef> char_styles;
-    std::vector<text::TextStyleDef> para_styles;
-    std::vector<std::vector<node::NodeId>> text_threads;
-    std::vector<Symbol> symbols;
-    std::vector<Guide> guides;
-    std::vector<SavedView> views;
-    std::vector<SavedSelection> saved_selections;
+    SharedList<tarnolite_color::swatch::Swatch> swatches;
+    SharedList<tarnolite_color::swatch::SwatchGroup> swatch_groups;
+    SharedList<GraphicStyle> graphic_styles;
+    SharedList<text::TextStyleDef> char_styles;
+    SharedList<text::TextStyleDef> para_styles;
+    SharedList<std::vector<node::NodeId>> text_threads;
+    SharedList<Symbol> symbols;
+    SharedList<Guide> guides;
+    SharedList<SavedView> views;
+    SharedList<SavedSelection> saved_selections;
     variables::Variables variables;
     GridPrefs grid;
     double raster_effects_ppi = 72.0;
-    std::map<std::string, ImageBlob> images;
-    std::vector<pattern::PatternDef> patterns;
+    SharedMap<std::string, ImageBlob> images;
+    SharedList<pattern::PatternDef> patterns;
     std::optional<pattern::PatternEdit> pattern_edit;
     std::optional<MaskEdit> mask_edit;
     node::NodeId next_id{1};
@@ -123,10 +132,10 @@ public:
     JsonValue export_settings = nlohmann_empty_object();
     // Top-level entries of a file that no field knows, kept to be written back.
     JsonValue extra_keys = nlohmann_empty_object();
-    std::vector<slices::Slice> slices;
+    SharedList<slices::Slice> slices;
     bool slices_clip_to_artboard = true;
     std::optional<JsonValue> print_setup;
-    std::vector<assets::ExportAsset> assets;
+    SharedList<assets::ExportAsset> assets;
     // The last puppet warp; in memory only.
     std::shared_ptr<const puppet::PuppetPins> puppet_pins;
 
@@ -219,6 +228,13 @@ public:
 
 private:
     static JsonValue nlohmann_empty_object();
+    // The nodes from the top-level entry down to `id`, or empty.
+    std::vector<const node::Node*> chain_nodes(node::NodeId id) const;
+    // The list holding the node at `path`, every node above it made unshared.
+    node::ChildList& list_mut(const std::vector<std::size_t>& path);
+
+    // Where each node hangs; a cache that copies share, never compared.
+    IdIndex m_index;
 };
 
 }  // namespace tarnolite_doc

@@ -1,9 +1,15 @@
 // A free-form JSON value owned by a record (a trace record, an effect's
-// parameters, unrecognised document entries). It copies deeply and compares
-// kind by kind: numbers only within the same representation (the integer 1
-// never equals the floating-point 1.0), objects as maps whatever the order in
-// which their keys were written. Objects keep their keys in ascending byte
-// order. Kept behind a pointer so that headers stay free of the JSON library.
+// parameters, unrecognised document entries). It behaves as a deep copy and
+// compares kind by kind: numbers only within the same representation (the
+// integer 1 never equals the floating-point 1.0), objects as maps whatever the
+// order in which their keys were written. Objects keep their keys in
+// ascending byte order. Kept behind a pointer so that headers stay free of the
+// JSON library.
+//
+// Copies share the value until one of them asks for `get_mut`, which first
+// gives that holder a value of its own when another holder shares it (so
+// copying a document or a node does not copy its JSON). A reference from
+// `get_mut` stays valid for change until the holder is next copied.
 #pragma once
 
 #include <memory>
@@ -34,7 +40,8 @@ public:
     bool operator==(const JsonValue& other) const;
 
 private:
-    std::unique_ptr<nlohmann::json> m_value;
+    // Null stands for JSON null.
+    std::shared_ptr<nlohmann::json> m_value;
 };
 
 // The strict equality described above, on plain JSON values.

@@ -14,6 +14,10 @@ struct OpacityMask {
     // The mask art moves with its object.
     bool linked = true;
 
+    // A mask of `art` (moved into a shared node of its own) that clips when
+    // `clip` is set, not inverted, enabled and linked.
+    static OpacityMask create(Node art, bool clip);
+
     // The four flags, then the art by content (never by pointer identity).
     bool operator==(const OpacityMask& other) const;
 };

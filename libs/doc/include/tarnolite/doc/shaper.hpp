@@ -13,7 +13,8 @@
 namespace tarnolite_doc::shaper {
 
 struct FaceSelector {
-    std::vector<std::uint32_t> sources;
+    // Source indices, ascending.
+    std::vector<std::uint64_t> sources;
     tarnolite_geom::Point anchor;
     bool operator==(const FaceSelector&) const = default;
 };
@@ -22,15 +23,15 @@ struct FaceEdit {
     FaceSelector selector;
     bool erase = false;
     bool erase_edges = false;
-    std::optional<std::uint32_t> paint_source;
+    std::optional<std::uint64_t> paint_source;
     std::optional<std::uint64_t> merge;
     std::optional<appearance::Appearance> paint;
     bool operator==(const FaceEdit&) const = default;
 };
 
 struct EdgeEdit {
-    std::uint32_t source = 0;
-    std::array<std::vector<std::uint32_t>, 2> sides;
+    std::uint64_t source = 0;
+    std::array<std::vector<std::uint64_t>, 2> sides;
     tarnolite_geom::Point anchor;
     bool erase = false;
     std::optional<appearance::Appearance> paint;

@@ -52,12 +52,46 @@ struct TextRun {
     bool operator==(const TextRun&) const = default;
 };
 
+// "ascent", "capHeight", "xHeight", "leading", "fixed".
+enum class FirstBaseline : std::uint8_t { Ascent, CapHeight, XHeight, Leading, Fixed };
+// "top", "center", "bottom", "justify".
+enum class VerticalAlign : std::uint8_t { Top, Center, Bottom, Justify };
+
+// What happens to area text that does not fit its frame: "none",
+// "autoHeight", or "shrinkText" down to `min_percent` of its size.
+struct AreaFit {
+    struct None {
+        bool operator==(const None&) const = default;
+    };
+    struct AutoHeight {
+        bool operator==(const AutoHeight&) const = default;
+    };
+    struct ShrinkText {
+        double min_percent = 50.0;
+        bool operator==(const ShrinkText&) const = default;
+    };
+    std::variant<None, AutoHeight, ShrinkText> value{None{}};
+    bool operator==(const AreaFit&) const = default;
+};
+
+// The options of area type; every text object carries one, whatever its kind.
 struct AreaOptions {
+    std::uint64_t rows = 1;
+    std::uint64_t columns = 1;
+    // Points.
+    double gutter = 18.0;
+    double inset = 0.0;
+    FirstBaseline first_baseline = FirstBaseline::Ascent;
+    double first_baseline_min = 0.0;
+    VerticalAlign vertical_align = VerticalAlign::Top;
+    AreaFit fit;
     bool operator==(const AreaOptions&) const = default;
 };
 
+// "rainbow", "skew", "3dRibbon", "stairStep", "gravity".
 enum class PathEffect : std::uint8_t { Rainbow, Skew, Ribbon3d, StairStep, Gravity };
-enum class PathAlign : std::uint8_t { Baseline, Ascender, Descender, Center };
+// "ascender", "descender", "center", "baseline".
+enum class PathAlign : std::uint8_t { Ascender, Descender, Center, Baseline };
 
 struct WrapShape {
     tarnolite_geom::path::PathData path;

@@ -28,6 +28,7 @@
 #include "tarnolite/engine/engine_error.hpp"
 #include "tarnolite/engine/history.hpp"
 #include "tarnolite/engine/interaction.hpp"
+#include "tarnolite/engine/paint_memory.hpp"
 
 namespace tarnolite_engine {
 
@@ -93,6 +94,8 @@ public:
     std::uint64_t revision = 1;
     std::uint64_t uid = 0;
     bool transparency_grid = false;
+    // The opacity mask shown alone instead of the art (View Opacity Mask).
+    bool view_opacity_mask = false;
     bool recovered = false;
     bool converted = false;
 
@@ -123,6 +126,21 @@ public:
     // the Message "nothing to undo" / "nothing to redo" with nothing changed.
     EngineResult<std::string> undo();
     EngineResult<std::string> redo();
+
+    // Ends an interaction taken out of this state as one undo step with its
+    // label, snapshot and start selection, and raises the revision; nothing
+    // is recorded when the gesture left the snapshot itself in place.
+    void keep_interaction(Interaction interaction);
+    // Takes the open interaction out and puts back its snapshot and the
+    // selection, layer, isolation and panel rows of its start (revision + 1);
+    // the history is untouched.
+    void undo_interaction();
+
+    // Whether the Fill and Stroke proxies show differing paints for the
+    // selection: through the item at `index` of each selected object when the
+    // Appearance panel's focus is valid for it, else through each painted
+    // object's own paint.
+    MixedPair proxy_mixed(bool focus_valid, std::size_t index) const;
 };
 
 }  // namespace tarnolite_engine

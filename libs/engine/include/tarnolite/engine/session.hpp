@@ -11,7 +11,9 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <expected>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,11 +30,18 @@
 #include "tarnolite/engine/command_spec.hpp"
 #include "tarnolite/engine/doc_state.hpp"
 #include "tarnolite/engine/engine_error.hpp"
+#include "tarnolite/engine/paint_memory.hpp"
 #include "tarnolite/engine/prefs.hpp"
 #include "tarnolite/engine/tooling.hpp"
+#include "tarnolite/tools/paint_defaults.hpp"
 
 namespace tarnolite_doc {
 class Document;
+struct GraphicStyle;
+}
+
+namespace tarnolite_engine::cmd::newart {
+struct NewArt;
 }
 
 namespace tarnolite_engine {
@@ -79,6 +88,23 @@ public:
     // The command depth at which `note_journal` records.
     std::uint32_t journal_depth = 1;
     std::uint32_t untitled_counter = 0;
+    // View > Hide Slices, shared by every open document.
+    bool slices_hidden = false;
+
+    // The current fill and stroke and the look of new art, and what the
+    // session remembers of paints (paint_memory.cpp).
+    tarnolite_tools::PaintDefaults paint_defaults;
+    PaintMemory paint_memory;
+
+    // The tool host (tool_host.cpp, tool_events.cpp): the tool set aside while
+    // a temporary selection tool is current, the last selection tool made
+    // current, the view of the last pointer event, a tool failure waiting for
+    // the next event, and whether the press hit the perspective plane widget.
+    std::unique_ptr<tooling::Tool> lent_tool;
+    std::optional<std::string> last_selection_tool;
+    tooling::ToolView tool_view;
+    std::optional<EngineError> pending_tool_error;
+    bool widget_click = false;
 
     // ---- open documents
 
@@ -144,6 +170,89 @@ public:
     // Sets the active document's units as one undo step "Document Setup";
     // nothing happens when it already has them.
     EngineResult<void> set_document_units(tarnolite_doc::Unit unit);
+
+    // ---- pointer interactions (interaction.cpp)
+
+    // Opens a gesture on the active document with its undo label; a gesture
+    // already open keeps its own label and snapshot.
+    EngineResult<void> begin_interaction(std::string_view label);
+    // Ends the gesture as one undo step holding its last preview (none when
+    // nothing was previewed or nothing changed) and journals that preview.
+    EngineResult<void> commit_interaction();
+    // Ends the gesture and puts back the document as it was at its start.
+    EngineResult<void> cancel_interaction();
+    // Remembers the paint used during the gesture, if any.
+    void remember_pending_paint();
+
+    // ---- paint memory and the look of new art (paint_memory.cpp)
+
+    // The Appearance panel's active item, while it applies to the active
+    // document's targets and lies within the focused object's items.
+    std::optional<std::size_t> appearance_item() const;
+    // The object (and item) whose paint the Fill (stroke false) or Stroke
+    // proxy shows.
+    std::optional<ProxySource> proxy_source(bool stroke) const;
+    ProxyPair proxy_paints() const;
+    MixedPair proxy_mixed() const;
+    // Remembers a used paint: at once, or at the commit of an open gesture.
+    void remember_paint(const tarnolite_color::Paint& paint);
+    void remember_paint_now(const tarnolite_color::Paint& paint);
+    // The look new art would use, if any.
+    std::optional<tarnolite_doc::appearance::Appearance> new_art_template() const;
+    // Makes a look the new-art template and its fill, stroke and width current.
+    void take_new_art(const tarnolite_doc::appearance::Appearance& appearance, float opacity,
+                      tarnolite_color::blend::BlendMode blend, std::optional<std::string> style, bool inherited);
+    cmd::newart::NewArt new_art_look(const tarnolite_color::Paint& fill, const tarnolite_color::Paint& stroke,
+                                     double width) const;
+    // A graphic style applied with nothing selected.
+    void new_art_style(const tarnolite_doc::GraphicStyle& style, bool add);
+    // The template to edit in place (made when there is none).
+    tarnolite_doc::appearance::Appearance& new_art_template_mut();
+    tarnolite_doc::appearance::StrokeLayer new_art_stroke() const;
+    // The stroke the Stroke panel shows.
+    std::optional<tarnolite_doc::appearance::StrokeLayer> shown_stroke() const;
+    void select_freeform_point(std::optional<std::size_t> point);
+    std::optional<std::size_t> selected_freeform_point() const;
+    std::optional<std::size_t> selected_stop() const;
+    // The context a stop or point selection is kept with.
+    PaintContextKey paint_context_key() const;
+
+    // ---- the tool host (tool_host.cpp)
+
+    // Makes a tool current; the perspective tools first show the grid.
+    EngineResult<void> select_tool(std::string_view id, const tooling::ToolView& view);
+    EngineResult<void> switch_tool(std::string_view id, const tooling::ToolView& view);
+    // Ends a temporary tool swap.
+    EngineResult<void> give_back_tool(const tooling::ToolView& view);
+    std::string_view tool_id() const;
+    bool tool_busy() const;
+    // Sets one option on the current tool and keeps the kept ones.
+    void set_tool_option(std::string_view name, const nlohmann::json& value);
+    nlohmann::json tool_options_of(std::string_view id);
+    nlohmann::json set_tool_options(std::optional<std::string_view> id, const nlohmann::json& values);
+    // The host command "tool.setOption"; fails only with "unknown tool `{}`".
+    std::expected<nlohmann::json, std::string> set_tool_option_cmd(const nlohmann::json& params);
+    // Copies a tool's kept options into `toolSettings`, and back.
+    static void store_tool_settings(Prefs& prefs, const tooling::Tool& tool);
+    static void restore_tool_settings(const std::map<std::string, tarnolite_doc::JsonValue>& settings,
+                                      tooling::Tool& tool);
+    // A fresh tool of the same kind when the active document changes.
+    void reset_tool_for_doc_switch();
+
+    // ---- tool events (tool_events.cpp)
+
+    EngineResult<tooling::UiRequests> pointer(const tarnolite_tools::PointerEvent& event,
+                                              const tooling::ToolView& view);
+    EngineResult<tooling::UiRequests> tool_key(tarnolite_tools::Key key, tarnolite_tools::Mods mods,
+                                               const tooling::ToolView& view);
+    bool tool_claims_key(tarnolite_tools::Key key, const tooling::ToolView& view);
+    // A timer tick while the pointer is held, `hold` seconds.
+    EngineResult<tooling::UiRequests> tool_tick(double hold, const tooling::ToolView& view);
+    EngineResult<tooling::UiRequests> apply_actions(const tarnolite_tools::Actions& actions);
+    // The context of one tool call; needs an active document.
+    tarnolite_tools::ToolContext tool_context(const tooling::ToolView& view) const;
+    // Lets a text-editing tool follow a top-level command.
+    void after_command_step();
 };
 
 template <class F>

@@ -18,6 +18,11 @@
 //
 // Calls must nest properly: key() only directly inside an object and before
 // each of its values; one root value per writer. The writer does not check.
+//
+// It keeps two tallies that callers consult to refuse output that no reader
+// would take back: the deepest nesting of arrays and objects reached (the
+// root container is level 1, as the parser counts) and the number of
+// non-finite numbers written as null.
 #pragma once
 
 #include <cstdint>
@@ -60,16 +65,27 @@ public:
     // A whole in-memory value (objects in their sorted key order).
     void value(const nlohmann::json& v);
 
+    // Containers open now, and the most that were ever open at once.
+    std::uint32_t depth() const;
+    std::uint32_t max_depth() const { return m_max_depth; }
+    // Numbers without a JSON form (NaN, infinities) written so far.
+    std::uint64_t non_finite_count() const { return m_non_finite; }
+
 private:
     struct ValueSink;
 
     void before_value();
     void newline();
     void close(char bracket);
+    void opened(std::uint32_t depth) {
+        if (depth > m_max_depth) m_max_depth = depth;
+    }
 
     std::string* m_out = nullptr;
     std::unique_ptr<ValueSink> m_value;
     std::uint32_t m_depth = 0;
+    std::uint32_t m_max_depth = 0;
+    std::uint64_t m_non_finite = 0;
     Layout m_layout = Layout::Compact;
     bool m_first = true;       // nothing written yet in the innermost container
     bool m_after_key = false;  // a key was written; its value comes next

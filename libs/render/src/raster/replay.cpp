@@ -1,0 +1,684 @@
+// Replays a display list with Cairo, one tile at a time. A tile is a band of
+// rows (and, past the backend's 32767-pixel surface limit, a column range) of
+// the caller's buffer; Cairo draws straight into it through a surface whose
+// device offset keeps the frame's device coordinates. Fill paths are mapped to
+// device space here, gradients and images are sampled into device-aligned
+// source images (sampler.cpp), and every layer's surface is limited to the
+// device box of its content within the tile.
+#include <cairo.h>
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cstring>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+#include "raster/display_list.hpp"
+#include "raster/far_path.hpp"
+#include "raster/sampler.hpp"
+#include "tarnolite/base/internal_error.hpp"
+#include "tarnolite/color/blend/blend.hpp"
+
+static_assert(std::endian::native == std::endian::little, "native ARGB32 words are assumed little-endian");
+
+namespace tarnolite_render::raster::detail {
+
+using tarnolite_geom::Affine;
+using tarnolite_geom::BezPath;
+using tarnolite_geom::Point;
+using tarnolite_geom::path::FillRule;
+
+namespace {
+
+constexpr std::int32_t MAX_SURFACE_SIDE = 32767;
+// Rows below which a band is not worth a thread of its own.
+constexpr std::int32_t MIN_BAND_ROWS = 16;
+
+// The Porter-Duff operators; blend mixes never reach Cairo (blend_onto).
+cairo_operator_t cairo_op(CompOp op, Mix) {
+    switch (op) {
+        case CompOp::DestinationOut: return CAIRO_OPERATOR_DEST_OUT;
+        case CompOp::DestinationIn: return CAIRO_OPERATOR_DEST_IN;
+        case CompOp::Plus: return CAIRO_OPERATOR_ADD;
+        case CompOp::Copy: return CAIRO_OPERATOR_SOURCE;
+        case CompOp::SourceOver: break;
+    }
+    return CAIRO_OPERATOR_OVER;
+}
+
+// Appends `path` mapped by `m`. Elements before the first move start at the
+// origin, and quadratic segments become the equivalent cubics.
+void append_path(cairo_t* cr, const BezPath& path, const Affine& m) {
+    Point start{}, current{};
+    bool open = false;
+    const auto ensure = [&] {
+        if (!open) {
+            const Point d = m * current;
+            cairo_move_to(cr, d.x, d.y);
+            open = true;
+        }
+    };
+    for (const auto& el : path) {
+        if (const auto* mv = std::get_if<tarnolite_geom::MoveTo>(&el)) {
+            const Point d = m * mv->p;
+            cairo_move_to(cr, d.x, d.y);
+            start = current = mv->p;
+            open = true;
+        } else if (const auto* ln = std::get_if<tarnolite_geom::LineTo>(&el)) {
+            ensure();
+            const Point d = m * ln->p;
+            cairo_line_to(cr, d.x, d.y);
+            current = ln->p;
+        } else if (const auto* q = std::get_if<tarnolite_geom::QuadTo>(&el)) {
+            ensure();
+            const Point c1 = current + (q->c - current) * (2.0 / 3.0);
+            const Point c2 = q->p + (q->c - q->p) * (2.0 / 3.0);
+            const Point d1 = m * c1, d2 = m * c2, d3 = m * q->p;
+            cairo_curve_to(cr, d1.x, d1.y, d2.x, d2.y, d3.x, d3.y);
+            current = q->p;
+        } else if (const auto* cu = std::get_if<tarnolite_geom::CurveTo>(&el)) {
+            ensure();
+            const Point d1 = m * cu->c1, d2 = m * cu->c2, d3 = m * cu->p;
+            cairo_curve_to(cr, d1.x, d1.y, d2.x, d2.y, d3.x, d3.y);
+            current = cu->p;
+        } else {
+            if (open) cairo_close_path(cr);
+            current = start;
+            open = false;
+        }
+    }
+}
+
+// A path in device space; one reaching far outside is cut down first.
+void append_device_path(cairo_t* cr, const BezPath& path, const Affine& m, bool far) {
+    if (!far) {
+        append_path(cr, path, m);
+        return;
+    }
+    constexpr double reach = FAR_LIMIT / 2;
+    append_path(cr, clip_fill(path, m, {-reach, -reach, reach, reach}), Affine{});
+}
+
+tarnolite_color::blend::BlendMode blend_mode_of(Mix mix) {
+    using tarnolite_color::blend::BlendMode;
+    switch (mix) {
+        case Mix::Normal: return BlendMode::Normal;
+        case Mix::Multiply: return BlendMode::Multiply;
+        case Mix::Screen: return BlendMode::Screen;
+        case Mix::Overlay: return BlendMode::Overlay;
+        case Mix::Darken: return BlendMode::Darken;
+        case Mix::Lighten: return BlendMode::Lighten;
+        case Mix::ColorDodge: return BlendMode::ColorDodge;
+        case Mix::ColorBurn: return BlendMode::ColorBurn;
+        case Mix::HardLight: return BlendMode::HardLight;
+        case Mix::SoftLight: return BlendMode::SoftLight;
+        case Mix::Difference: return BlendMode::Difference;
+        case Mix::Exclusion: return BlendMode::Exclusion;
+        case Mix::Hue: return BlendMode::Hue;
+        case Mix::Saturation: return BlendMode::Saturation;
+        case Mix::Color: return BlendMode::Color;
+        case Mix::Luminosity: return BlendMode::Luminosity;
+    }
+    return BlendMode::Normal;
+}
+
+// Source-over with a blend mix for one premultiplied native pixel pair:
+// co = cs·(1 − ab) + cb·(1 − as) + as·ab·B(Cb, Cs), ao = as + ab − as·ab,
+// with B the colour library's blend of the straight colours.
+std::uint32_t blend_pixel(tarnolite_color::blend::BlendMode mode, std::uint32_t s, std::uint32_t d) {
+    const float as = float(s >> 24) / 255.0f, ab = float(d >> 24) / 255.0f;
+    if (as <= 0.0f) return d;
+    const auto ch = [](std::uint32_t p, int shift) { return float((p >> shift) & 0xff) / 255.0f; };
+    const float sr = ch(s, 16), sg = ch(s, 8), sb = ch(s, 0);
+    const float dr = ch(d, 16), dg = ch(d, 8), db = ch(d, 0);
+    tarnolite_color::Rgb mixed{};
+    if (ab > 0.0f) {
+        const tarnolite_color::Rgb cb{std::min(1.0f, dr / ab), std::min(1.0f, dg / ab), std::min(1.0f, db / ab)};
+        const tarnolite_color::Rgb cs{std::min(1.0f, sr / as), std::min(1.0f, sg / as), std::min(1.0f, sb / as)};
+        mixed = tarnolite_color::blend::blend_rgb(mode, cb, cs);
+    }
+    const float ao = as + ab - as * ab;
+    const auto out = [&](float cs, float cb, float m) {
+        const float v = cs * (1.0f - ab) + cb * (1.0f - as) + as * ab * m;
+        const float limited = std::isfinite(v) ? std::clamp(v, 0.0f, ao) : 0.0f;
+        return static_cast<std::uint32_t>(std::lround(limited * 255.0f));
+    };
+    const auto a8 = static_cast<std::uint32_t>(std::lround(ao * 255.0f));
+    return (a8 << 24) | (out(sr, dr, mixed.r) << 16) | (out(sg, dg, mixed.g) << 8) | out(sb, db, mixed.b);
+}
+
+std::uint32_t scale_pixel(std::uint32_t p, std::uint32_t m) {
+    if (m == 255) return p;
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) out |= ((((p >> shift) & 0xff) * m + 127) / 255) << shift;
+    return out;
+}
+
+// Pixel (x, y) of the frame inside an image surface with a device offset.
+struct SurfaceView {
+    std::uint8_t* data = nullptr;
+    int stride = 0;
+    double dx = 0;
+    double dy = 0;
+    int width = 0;
+    int height = 0;
+
+    explicit SurfaceView(cairo_surface_t* s) {
+        TARNOLITE_CHECK(cairo_surface_get_type(s) == CAIRO_SURFACE_TYPE_IMAGE);
+        cairo_surface_flush(s);
+        data = cairo_image_surface_get_data(s);
+        stride = cairo_image_surface_get_stride(s);
+        width = cairo_image_surface_get_width(s);
+        height = cairo_image_surface_get_height(s);
+        cairo_surface_get_device_offset(s, &dx, &dy);
+    }
+    std::uint32_t* at(std::int32_t x, std::int32_t y) const {
+        const auto sx = static_cast<std::int64_t>(x + dx), sy = static_cast<std::int64_t>(y + dy);
+        TARNOLITE_CHECK(sx >= 0 && sy >= 0 && sx < width && sy < height);
+        return reinterpret_cast<std::uint32_t*>(data + sy * stride) + sx;
+    }
+};
+
+// Stroke coverage is rasterised once per command over the stroke's whole
+// device box and shared by every band that needs it: Cairo's stroker trims
+// what lies outside the surface it draws on, and trimmed joins may differ at a
+// band's edge from the untrimmed ones.
+struct StrokeCoverage {
+    Box box;
+    int stride = 0;
+    std::vector<std::uint8_t> bytes;
+};
+
+StrokeCoverage rasterize_stroke(const DrawCmd& d, cairo_antialias_t smooth) {
+    StrokeCoverage cov;
+    cov.box = d.bounds;
+    cov.stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, cov.box.width());
+    cov.bytes.assign(std::size_t(cov.stride) * cov.box.height(), 0);
+    const double det = d.xf.determinant();
+    if (!std::isfinite(det) || std::fabs(det) <= 1e-18) return cov;
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(cov.bytes.data(), CAIRO_FORMAT_A8,
+                                                                   cov.box.width(), cov.box.height(), cov.stride);
+    cairo_surface_set_device_offset(surface, -cov.box.x0, -cov.box.y0);
+    cairo_t* cr = cairo_create(surface);
+    const StrokeStyle& s = *d.stroke;
+    cairo_set_antialias(cr, d.aliasing ? CAIRO_ANTIALIAS_NONE : smooth);
+    const cairo_matrix_t m{d.xf.a, d.xf.b, d.xf.c, d.xf.d, d.xf.e, d.xf.f};
+    cairo_set_matrix(cr, &m);
+    cairo_set_line_width(cr, s.width);
+    cairo_set_line_cap(cr, s.cap == LineCap::Round    ? CAIRO_LINE_CAP_ROUND
+                           : s.cap == LineCap::Square ? CAIRO_LINE_CAP_SQUARE
+                                                      : CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_join(cr, s.join == LineJoin::Round   ? CAIRO_LINE_JOIN_ROUND
+                            : s.join == LineJoin::Bevel ? CAIRO_LINE_JOIN_BEVEL
+                                                        : CAIRO_LINE_JOIN_MITER);
+    cairo_set_miter_limit(cr, s.miter_limit);
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    const auto dash = [&](double offset) {
+        cairo_set_dash(cr, s.dashes.empty() ? nullptr : s.dashes.data(), static_cast<int>(s.dashes.size()), offset);
+    };
+    if (!d.far) {
+        append_path(cr, *d.path, Affine{});
+        dash(s.dash_offset);
+        cairo_stroke(cr);
+    } else {
+        // Only the runs that come near the coverage box, each keeping its
+        // place in the dash pattern.
+        const tarnolite_geom::Rect box{cov.box.x0 - 4.0, cov.box.y0 - 4.0, cov.box.x1 + 4.0, cov.box.y1 + 4.0};
+        for (const StrokeRun& run : clip_stroke(*d.path, d.xf, box)) {
+            append_path(cr, run.path, Affine{});
+            dash(s.dash_offset + run.start);
+            cairo_stroke(cr);
+        }
+    }
+    TARNOLITE_CHECK(cairo_status(cr) == CAIRO_STATUS_SUCCESS);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
+    return cov;
+}
+
+class StrokeCoverages {
+public:
+    StrokeCoverages(const DisplayList& list, const std::vector<Box>& tiles, cairo_antialias_t smooth)
+        : m_list(list), m_smooth(smooth), m_slot_of(list.commands.size(), -1) {
+        for (std::size_t i = 0; i < list.commands.size(); ++i) {
+            const auto* d = std::get_if<DrawCmd>(&list.commands[i]);
+            if (!d || !d->stroke) continue;
+            int users = 0;
+            for (const Box& t : tiles) users += d->bounds.intersect(t).empty() ? 0 : 1;
+            m_slot_of[i] = static_cast<std::int32_t>(m_slots.size());
+            m_slots.emplace_back().users = users;
+        }
+    }
+
+    // The coverage of stroke command `index`, rasterised by its first user.
+    std::shared_ptr<const StrokeCoverage> acquire(std::size_t index) {
+        Slot& slot = m_slots[static_cast<std::size_t>(m_slot_of[index])];
+        const std::lock_guard lock(slot.mutex);
+        if (!slot.done) {
+            slot.coverage = std::make_shared<StrokeCoverage>(
+                rasterize_stroke(std::get<DrawCmd>(m_list.commands[index]), m_smooth));
+            slot.done = true;
+        }
+        return slot.coverage;
+    }
+
+    // Lets the coverage go once every band that can need it is done with it.
+    void release(std::size_t index) {
+        Slot& slot = m_slots[static_cast<std::size_t>(m_slot_of[index])];
+        const std::lock_guard lock(slot.mutex);
+        if (--slot.users <= 0) slot.coverage.reset();
+    }
+
+private:
+    struct Slot {
+        std::mutex mutex;
+        bool done = false;
+        int users = 0;
+        std::shared_ptr<const StrokeCoverage> coverage;
+    };
+    const DisplayList& m_list;
+    cairo_antialias_t m_smooth;
+    std::vector<std::int32_t> m_slot_of;
+    std::deque<Slot> m_slots;
+};
+
+class TileReplayer {
+public:
+    TileReplayer(const DisplayList& list, std::uint8_t* base, std::size_t stride, const Box& tile,
+                 cairo_antialias_t smooth, StrokeCoverages& strokes)
+        : m_list(list), m_tile(tile), m_smooth(smooth), m_strokes(strokes) {
+        m_surface = cairo_image_surface_create_for_data(base + std::size_t(tile.y0) * stride + std::size_t(tile.x0) * 4,
+                                                        CAIRO_FORMAT_ARGB32, tile.width(), tile.height(),
+                                                        static_cast<int>(stride));
+        cairo_surface_set_device_offset(m_surface, -tile.x0, -tile.y0);
+        m_cr = cairo_create(m_surface);
+    }
+
+    ~TileReplayer() {
+        cairo_destroy(m_cr);
+        cairo_surface_destroy(m_surface);
+    }
+
+    TileReplayer(const TileReplayer&) = delete;
+    TileReplayer& operator=(const TileReplayer&) = delete;
+
+    void run() {
+        m_boxes.assign(1, m_tile);
+        const auto& cmds = m_list.commands;
+        for (std::size_t i = 0; i < cmds.size(); ++i) {
+            const Command& c = cmds[i];
+            m_index = i;
+            if (const auto* d = std::get_if<DrawCmd>(&c)) {
+                const Box region = d->bounds.intersect(m_boxes.back());
+                if (!region.empty()) draw(*d, region);
+            } else if (const auto* l = std::get_if<LayerCmd>(&c)) {
+                const Box eff = l->content.intersect(m_boxes.back());
+                if (eff.empty()) {
+                    // Nothing of the layer here; destination-in still clears.
+                    if (l->layer.op == CompOp::DestinationIn) clear_within(*l);
+                    i = l->end;
+                    continue;
+                }
+                push_group(eff, false);
+                m_boxes.push_back(eff);
+                m_open.push_back(i);
+            } else if (const auto* k = std::get_if<ClipCmd>(&c)) {
+                const Box eff = k->bounds.intersect(m_boxes.back());
+                if (eff.empty()) {
+                    i = k->end;
+                    continue;
+                }
+                // A clip is a group composited through the path's coverage:
+                // rasterising the clip on its own keeps every band's pixels
+                // independent of where the band starts.
+                push_group(eff, k->needs_backdrop);
+                m_boxes.push_back(eff);
+                m_open.push_back(i);
+            } else {
+                pop();
+            }
+        }
+        TARNOLITE_CHECK(m_open.empty());
+        cairo_surface_flush(m_surface);
+        TARNOLITE_CHECK(cairo_status(m_cr) == CAIRO_STATUS_SUCCESS);
+    }
+
+private:
+    void set_shape_state(std::optional<std::uint8_t> aliasing, FillRule rule) {
+        cairo_set_antialias(m_cr, aliasing ? CAIRO_ANTIALIAS_NONE : m_smooth);
+        cairo_set_fill_rule(m_cr, rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    }
+
+    // Opens a group limited to `box`, starting from a copy of what lies below
+    // when `backdrop` is set.
+    void push_group(const Box& box, bool backdrop) {
+        cairo_surface_t* below = cairo_get_group_target(m_cr);
+        cairo_save(m_cr);
+        cairo_identity_matrix(m_cr);
+        cairo_new_path(m_cr);
+        cairo_rectangle(m_cr, box.x0, box.y0, box.width(), box.height());
+        cairo_clip(m_cr);
+        cairo_push_group(m_cr);
+        if (backdrop) {
+            cairo_set_source_surface(m_cr, below, 0, 0);
+            cairo_set_operator(m_cr, CAIRO_OPERATOR_SOURCE);
+            cairo_paint(m_cr);
+        }
+    }
+
+    cairo_pattern_t* pop_group() {
+        cairo_identity_matrix(m_cr);
+        cairo_pattern_t* group = cairo_pop_group(m_cr);
+        cairo_restore(m_cr);
+        return group;
+    }
+
+    // One A8 coverage byte per pixel of `box` (rows padded to Cairo's
+    // stride): the clip path's coverage (255 without a clip) times the
+    // mask's value times the opacity.
+    struct Coverage {
+        std::vector<std::uint8_t> bytes;
+        int stride = 0;
+    };
+    Coverage coverage(const Box& box, const PathPtr& clip, const Affine& xf, bool far, FillRule rule,
+                      std::optional<std::uint8_t> aliasing, const Mask* mask, float opacity) {
+        Coverage cov;
+        cov.stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, box.width());
+        cov.bytes.assign(std::size_t(cov.stride) * box.height(), clip ? 0 : 255);
+        if (clip) {
+            cairo_surface_t* surface = cairo_image_surface_create_for_data(cov.bytes.data(), CAIRO_FORMAT_A8,
+                                                                           box.width(), box.height(), cov.stride);
+            cairo_surface_set_device_offset(surface, -box.x0, -box.y0);
+            cairo_t* cr = cairo_create(surface);
+            cairo_set_antialias(cr, aliasing ? CAIRO_ANTIALIAS_NONE : m_smooth);
+            cairo_set_fill_rule(cr, rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+            append_device_path(cr, *clip, xf, far);
+            cairo_fill(cr);
+            cairo_destroy(cr);
+            cairo_surface_flush(surface);
+            cairo_surface_destroy(surface);
+        }
+        const float o = std::isfinite(opacity) ? std::clamp(opacity, 0.0f, 1.0f) : 0.0f;
+        const auto scale = static_cast<std::uint32_t>(std::lround(o * 255.0f));
+        if (!mask && scale == 255) return cov;
+        for (std::int32_t y = box.y0; y < box.y1; ++y) {
+            std::uint8_t* row = cov.bytes.data() + std::size_t(y - box.y0) * cov.stride;
+            for (std::int32_t x = box.x0; x < box.x1; ++x) {
+                std::uint32_t v = row[x - box.x0];
+                if (mask) {
+                    std::uint32_t m = 0;
+                    if (x >= 0 && y >= 0 && static_cast<std::uint32_t>(x) < mask->width &&
+                        static_cast<std::uint32_t>(y) < mask->height) {
+                        const std::size_t at = std::size_t(y) * mask->width + std::size_t(x);
+                        if (at < mask->values.size()) m = mask->values[at];
+                    }
+                    v = (v * m + 127) / 255;
+                }
+                if (scale != 255) v = (v * scale + 127) / 255;
+                row[x - box.x0] = static_cast<std::uint8_t>(v);
+            }
+        }
+        return cov;
+    }
+
+    // Composites the current source over `box` through the coverage with the
+    // current operator.
+    void mask_with(const Coverage& cov, const Box& box) {
+        cairo_surface_t* ms = cairo_image_surface_create_for_data(const_cast<std::uint8_t*>(cov.bytes.data()),
+                                                                  CAIRO_FORMAT_A8, box.width(), box.height(), cov.stride);
+        cairo_mask_surface(m_cr, ms, box.x0, box.y0);
+        cairo_surface_destroy(ms);
+    }
+
+    // Composites the group onto the current target with a blend mix, pixel
+    // by pixel, through the coverage (or the opacity alone).
+    void blend_onto(cairo_pattern_t* group, const Box& box, Mix mix, const Coverage* cov, float opacity) {
+        cairo_surface_t* src = nullptr;
+        TARNOLITE_CHECK(cairo_pattern_get_surface(group, &src) == CAIRO_STATUS_SUCCESS);
+        const SurfaceView sv(src);
+        cairo_surface_t* target = cairo_get_group_target(m_cr);
+        const SurfaceView dv(target);
+        const auto mode = blend_mode_of(mix);
+        const float o = std::isfinite(opacity) ? std::clamp(opacity, 0.0f, 1.0f) : 0.0f;
+        const auto alpha = static_cast<std::uint32_t>(std::lround(o * 255.0f));
+        std::uint32_t last_s = 0, last_d = 0, last_out = 0;
+        bool have = false;
+        for (std::int32_t y = box.y0; y < box.y1; ++y) {
+            for (std::int32_t x = box.x0; x < box.x1; ++x) {
+                const std::uint32_t m = cov ? cov->bytes[std::size_t(y - box.y0) * cov->stride + (x - box.x0)] : alpha;
+                if (m == 0) continue;
+                const std::uint32_t s = scale_pixel(*sv.at(x, y), m);
+                if ((s >> 24) == 0) continue;
+                std::uint32_t* dp = dv.at(x, y);
+                const std::uint32_t d = *dp;
+                if (!have || s != last_s || d != last_d) {
+                    last_s = s;
+                    last_d = d;
+                    last_out = blend_pixel(mode, s, d);
+                    have = true;
+                }
+                *dp = last_out;
+            }
+        }
+        cairo_surface_mark_dirty_rectangle(target, static_cast<int>(box.x0 + dv.dx), static_cast<int>(box.y0 + dv.dy),
+                                           box.width(), box.height());
+    }
+
+    void clear_within(const LayerCmd& l) {
+        const Box box = l.clip_bounds.intersect(m_boxes.back());
+        if (box.empty()) return;
+        cairo_save(m_cr);
+        cairo_identity_matrix(m_cr);
+        cairo_set_operator(m_cr, CAIRO_OPERATOR_CLEAR);
+        if (!l.layer.clip && !l.layer.mask) {
+            cairo_paint(m_cr);
+        } else {
+            const Coverage cov = coverage(box, l.layer.clip, l.xf, l.far, l.rule, l.aliasing, l.layer.mask.get(), 1.0f);
+            cairo_set_source_rgba(m_cr, 0, 0, 0, 1);
+            mask_with(cov, box);
+        }
+        cairo_restore(m_cr);
+    }
+
+    void pop() {
+        TARNOLITE_CHECK(!m_open.empty());
+        const std::size_t index = m_open.back();
+        m_open.pop_back();
+        const Box eff = m_boxes.back();
+        m_boxes.pop_back();
+        const Command& c = m_list.commands[index];
+        cairo_pattern_t* group = pop_group();
+        cairo_save(m_cr);
+        cairo_identity_matrix(m_cr);
+        if (const auto* k = std::get_if<ClipCmd>(&c)) {
+            // The group started from the backdrop when its content blends, so
+            // it replaces the backdrop in proportion to the coverage.
+            const Coverage cov = coverage(eff, k->path, k->xf, k->far, k->rule, k->aliasing, nullptr, 1.0f);
+            cairo_set_operator(m_cr, k->needs_backdrop ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
+            cairo_set_source(m_cr, group);
+            mask_with(cov, eff);
+        } else {
+            const LayerCmd& l = std::get<LayerCmd>(c);
+            const float opacity = std::isfinite(l.layer.opacity) ? std::clamp(l.layer.opacity, 0.0f, 1.0f) : 0.0f;
+            const bool shaped = l.layer.clip || l.layer.mask;
+            if (l.layer.op == CompOp::DestinationIn && shaped) {
+                // Destination-in reaches everything below; clip and mask limit
+                // where its result replaces the backdrop.
+                const Box box = l.clip_bounds.intersect(m_boxes.back());
+                push_group(box, true);
+                cairo_set_operator(m_cr, CAIRO_OPERATOR_DEST_IN);
+                cairo_set_source(m_cr, group);
+                cairo_paint_with_alpha(m_cr, opacity);
+                cairo_pattern_t* inner = pop_group();
+                const Coverage cov =
+                    coverage(box, l.layer.clip, l.xf, l.far, l.rule, l.aliasing, l.layer.mask.get(), 1.0f);
+                cairo_set_operator(m_cr, CAIRO_OPERATOR_SOURCE);
+                cairo_set_source(m_cr, inner);
+                mask_with(cov, box);
+                cairo_pattern_destroy(inner);
+            } else if (l.layer.op == CompOp::SourceOver && l.layer.mix != Mix::Normal) {
+                if (shaped) {
+                    const Coverage cov =
+                        coverage(eff, l.layer.clip, l.xf, l.far, l.rule, l.aliasing, l.layer.mask.get(), opacity);
+                    blend_onto(group, eff, l.layer.mix, &cov, 1.0f);
+                } else {
+                    blend_onto(group, eff, l.layer.mix, nullptr, opacity);
+                }
+            } else {
+                cairo_set_operator(m_cr, cairo_op(l.layer.op, l.layer.mix));
+                cairo_set_source(m_cr, group);
+                if (shaped) {
+                    const Coverage cov =
+                        coverage(eff, l.layer.clip, l.xf, l.far, l.rule, l.aliasing, l.layer.mask.get(), opacity);
+                    mask_with(cov, eff);
+                } else if (opacity < 1.0f) {
+                    cairo_paint_with_alpha(m_cr, opacity);
+                } else {
+                    cairo_paint(m_cr);
+                }
+            }
+        }
+        cairo_restore(m_cr);
+        cairo_pattern_destroy(group);
+    }
+
+    void draw(const DrawCmd& d, const Box& region) {
+        if (d.op == CompOp::SourceOver && d.mix != Mix::Normal) {
+            // Blend mixes are composited by our own arithmetic from a group.
+            push_group(region, false);
+            draw_shape(d, region, CAIRO_OPERATOR_OVER);
+            cairo_pattern_t* group = pop_group();
+            blend_onto(group, region, d.mix, nullptr, 1.0f);
+            cairo_pattern_destroy(group);
+            return;
+        }
+        draw_shape(d, region, cairo_op(d.op, d.mix));
+    }
+
+    void draw_shape(const DrawCmd& d, const Box& region, cairo_operator_t op) {
+        const PaintState& ps = *d.paint;
+        cairo_set_operator(m_cr, op);
+        set_shape_state(d.aliasing, d.rule);
+        std::vector<std::uint32_t> pixels;
+        cairo_surface_t* source = nullptr;
+        cairo_identity_matrix(m_cr);
+        if (const auto* solid = std::get_if<SolidPaint>(&ps.paint)) {
+            // Whole 8-bit steps: the backend's own conversion truncates.
+            const auto c = [](float v) {
+                return std::isfinite(v) ? std::round(std::clamp(double(v), 0.0, 1.0) * 255.0) / 255.0 : 0.0;
+            };
+            cairo_set_source_rgba(m_cr, c(solid->color.r), c(solid->color.g), c(solid->color.b), c(solid->color.a));
+        } else {
+            const auto inv = (d.xf * ps.paint_xf).inverse();
+            if (!inv) return;
+            pixels.resize(std::size_t(region.width()) * region.height());
+            sample_paint(ps.paint, *inv, region, pixels.data());
+            source = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
+                                                         CAIRO_FORMAT_ARGB32, region.width(), region.height(),
+                                                         region.width() * 4);
+            cairo_set_source_surface(m_cr, source, region.x0, region.y0);
+            cairo_pattern_set_filter(cairo_get_source(m_cr), CAIRO_FILTER_NEAREST);
+        }
+        cairo_new_path(m_cr);
+        if (!d.stroke) {
+            append_device_path(m_cr, *d.path, d.xf, d.far);
+            cairo_fill(m_cr);
+        } else {
+            const auto cov = m_strokes.acquire(m_index);
+            cairo_surface_t* ms = cairo_image_surface_create_for_data(const_cast<std::uint8_t*>(cov->bytes.data()),
+                                                                      CAIRO_FORMAT_A8, cov->box.width(),
+                                                                      cov->box.height(), cov->stride);
+            cairo_mask_surface(m_cr, ms, cov->box.x0, cov->box.y0);
+            cairo_surface_destroy(ms);
+            m_strokes.release(m_index);
+        }
+        if (source) {
+            cairo_set_source_rgba(m_cr, 0, 0, 0, 0);
+            cairo_surface_destroy(source);
+        }
+    }
+
+    const DisplayList& m_list;
+    Box m_tile;
+    cairo_antialias_t m_smooth;
+    StrokeCoverages& m_strokes;
+    std::size_t m_index = 0;
+    cairo_surface_t* m_surface = nullptr;
+    cairo_t* m_cr = nullptr;
+    std::vector<Box> m_boxes;
+    std::vector<std::size_t> m_open;
+};
+
+std::vector<Box> tiles_of(std::int32_t width, std::int32_t height, std::uint16_t threads) {
+    const std::int32_t columns = (width + MAX_SURFACE_SIDE - 1) / MAX_SURFACE_SIDE;
+    std::int32_t rows = (height + MAX_SURFACE_SIDE - 1) / MAX_SURFACE_SIDE;
+    if (threads > 0) {
+        // Several bands per worker even out uneven content.
+        const std::int32_t wanted = (std::int32_t{threads} + 1) * 4;
+        rows = std::max(rows, std::min(wanted, std::max(1, height / MIN_BAND_ROWS)));
+    }
+    std::vector<Box> tiles;
+    for (std::int32_t r = 0; r < rows; ++r) {
+        const auto y0 = static_cast<std::int32_t>(std::int64_t{height} * r / rows);
+        const auto y1 = static_cast<std::int32_t>(std::int64_t{height} * (r + 1) / rows);
+        for (std::int32_t c = 0; c < columns; ++c) {
+            const auto x0 = static_cast<std::int32_t>(std::int64_t{width} * c / columns);
+            const auto x1 = static_cast<std::int32_t>(std::int64_t{width} * (c + 1) / columns);
+            if (y1 > y0 && x1 > x0) tiles.push_back({x0, y0, x1, y1});
+        }
+    }
+    return tiles;
+}
+
+void render_tile(const DisplayList& list, std::span<std::uint8_t> out, const Box& tile, cairo_antialias_t smooth,
+                 StrokeCoverages& strokes) {
+    const std::size_t stride = std::size_t{list.width} * 4;
+    for (std::int32_t y = tile.y0; y < tile.y1; ++y)
+        std::memset(out.data() + std::size_t(y) * stride + std::size_t(tile.x0) * 4, 0, std::size_t(tile.width()) * 4);
+    {
+        TileReplayer replayer(list, out.data(), stride, tile, smooth, strokes);
+        replayer.run();
+    }
+    // Native ARGB32 words lie in memory as B, G, R, A: swap to R, G, B, A.
+    for (std::int32_t y = tile.y0; y < tile.y1; ++y) {
+        std::uint8_t* p = out.data() + std::size_t(y) * stride + std::size_t(tile.x0) * 4;
+        for (std::int32_t x = 0; x < tile.width(); ++x, p += 4) std::swap(p[0], p[2]);
+    }
+}
+
+}  // namespace
+
+void replay(const DisplayList& list, std::span<std::uint8_t> out, std::uint16_t threads,
+            const RasterSettings& settings) {
+    if (list.width == 0 || list.height == 0) return;
+    const std::vector<Box> tiles =
+        tiles_of(static_cast<std::int32_t>(list.width), static_cast<std::int32_t>(list.height), threads);
+    const cairo_antialias_t smooth = settings.quality ? CAIRO_ANTIALIAS_BEST : CAIRO_ANTIALIAS_DEFAULT;
+    StrokeCoverages strokes(list, tiles, smooth);
+    std::atomic<std::size_t> next{0};
+    std::exception_ptr failure;
+    std::mutex failure_mutex;
+    const auto work = [&] {
+        for (std::size_t k = next++; k < tiles.size(); k = next++) {
+            try {
+                render_tile(list, out, tiles[k], smooth, strokes);
+            } catch (...) {
+                const std::lock_guard lock(failure_mutex);
+                if (!failure) failure = std::current_exception();
+            }
+        }
+    };
+    const std::size_t helpers = std::min<std::size_t>(threads, tiles.size() > 0 ? tiles.size() - 1 : 0);
+    std::vector<std::thread> workers;
+    workers.reserve(helpers);
+    for (std::size_t i = 0; i < helpers; ++i) workers.emplace_back(work);
+    work();
+    for (auto& t : workers) t.join();
+    if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace tarnolite_render::raster::detail
