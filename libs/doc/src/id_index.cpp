@@ -176,6 +176,18 @@ void add_all(IdMap& map, const ChildList& layers) {
     map.set_all(std::move(items));
 }
 
+// Checks every entry of a map made earlier against the whole tree and
+// rewrites those that differ: cheaper than building anew when most agree.
+void check_all(IdMap& map, const ChildList& layers) {
+    std::vector<IdMap::Item> items;
+    for (std::size_t i = 0; i < layers.size(); ++i) collect(*layers[i], Parent{}, i, items);
+    std::erase_if(items, [&](const IdMap::Item& item) {
+        const IdMap::Entry* e = map.find(item.id);
+        return e && e->top == item.top && (item.top || e->parent == item.parent);
+    });
+    map.set_all(std::move(items));
+}
+
 // Brings a map that is exact for one tree (the base) up to date with another
 // (the document's tree now). Entries are compared by pointer: a pointer found
 // in both lists is the same frozen subtree. Among the rest, entries of equal
@@ -313,6 +325,11 @@ std::shared_ptr<IdIndex::State> rebuilt(const IdIndex::State* old, const ChildLi
         Reconcile reconcile(state->map, budget);
         reconcile.lists(*old->base, layers, Parent{});
         if (!reconcile.finish()) return nullptr;
+    } else if (old) {
+        // No base to compare with: the tree may have changed anywhere since
+        // the map was made, so every node is looked at.
+        state->map = old->map;
+        check_all(state->map, layers);
     } else {
         add_all(state->map, layers);
     }
