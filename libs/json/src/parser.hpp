@@ -16,6 +16,7 @@
 //   void begin_array(uint32_t), end_array(uint32_t count), begin_object(uint32_t), end_object(uint32_t count)
 #pragma once
 
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include <string>
 #include <string_view>
 
+#include "decimal.hpp"
 #include "tarnolite/json/error.hpp"
 #include "tarnolite/json/parse.hpp"
 
@@ -73,6 +75,18 @@ inline void push_utf8(std::string& out, std::uint32_t cp) {
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
+}
+
+// Whether eight bytes (loaded little-endian) are all ASCII digits, and their
+// value with the first byte as the most significant digit.
+inline bool eight_digits(std::uint64_t w) {
+    return ((w & 0xF0F0F0F0F0F0F0F0ull) | (((w + 0x0606060606060606ull) & 0xF0F0F0F0F0F0F0F0ull) >> 4)) ==
+           0x3333333333333333ull;
+}
+inline std::uint64_t eight_digits_value(std::uint64_t w) {
+    w = ((w & 0x0F0F0F0F0F0F0F0Full) * 2561) >> 8;
+    w = ((w & 0x00FF00FF00FF00FFull) * 6553601) >> 16;
+    return ((w & 0x0000FFFF0000FFFFull) * 42949672960001ull) >> 32;
 }
 
 inline int hex_value(char c) {
@@ -177,6 +191,11 @@ private:
         const char first = *m_p++;
         std::uint64_t significand = 0;
         bool is_float = false;
+        // The significand holds every digit read, so decimal_to_double can
+        // convert the number; numbers with an exponent or more than 19
+        // significant digits go to from_chars.
+        bool exact = true;
+        unsigned fraction_digits = 0;
         if (first == '0') {
             if (m_p < m_end && is_digit(*m_p)) return fail(SyntaxCode::InvalidNumber, peek_index());
         } else if (is_digit(first)) {
@@ -185,6 +204,7 @@ private:
                 const auto digit = static_cast<std::uint64_t>(*m_p - '0');
                 if (significand > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) {
                     is_float = true;  // too long for 64 bits: read as a float
+                    exact = false;
                     while (m_p < m_end && is_digit(*m_p)) ++m_p;
                     break;
                 }
@@ -198,7 +218,27 @@ private:
             ++m_p;
             if (m_p == m_end) return fail(SyntaxCode::EofWhileParsingValue, index());
             if (!is_digit(*m_p)) return fail(SyntaxCode::InvalidNumber, peek_index());
-            while (m_p < m_end && is_digit(*m_p)) ++m_p;
+            if constexpr (std::endian::native == std::endian::little) {
+                // Below 10^10 eight more digits stay below 10^18.
+                while (significand < 10'000'000'000ull && m_end - m_p >= 8) {
+                    std::uint64_t w;
+                    std::memcpy(&w, m_p, 8);
+                    if (!eight_digits(w)) break;
+                    significand = significand * 100'000'000ull + eight_digits_value(w);
+                    fraction_digits += 8;
+                    m_p += 8;
+                }
+            }
+            while (m_p < m_end && is_digit(*m_p)) {
+                // Below 10^18 another digit cannot overflow.
+                if (significand < 1'000'000'000'000'000'000ull) {
+                    significand = significand * 10 + static_cast<std::uint64_t>(*m_p - '0');
+                    ++fraction_digits;
+                } else {
+                    exact = false;
+                }
+                ++m_p;
+            }
             is_float = true;
         }
         if (m_p < m_end && (*m_p == 'e' || *m_p == 'E')) {
@@ -208,6 +248,7 @@ private:
             if (!is_digit(*m_p++)) return fail(SyntaxCode::InvalidNumber, index());
             while (m_p < m_end && is_digit(*m_p)) ++m_p;
             is_float = true;
+            exact = false;
         }
         if (!is_float) {
             if (!negative) {
@@ -219,6 +260,11 @@ private:
                 return true;
             }
             // "-0" and negatives beyond 64 bits are floats.
+        }
+        if (exact && fraction_digits <= 19) {
+            const double magnitude = decimal_to_double(significand, fraction_digits);
+            m_h.float_number(at, negative ? -magnitude : magnitude);
+            return true;
         }
         double v = 0;
         const auto res = std::from_chars(start, m_p, v);
@@ -272,7 +318,9 @@ private:
         const char* start = m_p;
         bool bad_utf8 = false;
         for (;;) {
-            // Plain ASCII eight bytes at a time.
+            // Plain ASCII eight bytes at a time, up to the first byte that is
+            // not. Borrows only run upwards, so the lowest flagged byte is
+            // exactly the first quote, backslash, control or non-ASCII byte.
             while (m_end - m_p >= 8) {
                 std::uint64_t w;
                 std::memcpy(&w, m_p, 8);
@@ -280,9 +328,14 @@ private:
                 constexpr std::uint64_t highs = 0x8080808080808080ull;
                 const std::uint64_t quote = w ^ (ones * '"');
                 const std::uint64_t slash = w ^ (ones * '\\');
-                const std::uint64_t special = ((quote - ones) & ~quote) | ((slash - ones) & ~slash) |
-                                              (w - ones * 0x20) | w;
-                if ((special & highs) != 0) break;
+                const std::uint64_t special =
+                    (((quote - ones) & ~quote) | ((slash - ones) & ~slash) | (w - ones * 0x20) | w) & highs;
+                if (special != 0) {
+                    if constexpr (std::endian::native == std::endian::little) {
+                        m_p += std::countr_zero(special) / 8;
+                    }
+                    break;
+                }
                 m_p += 8;
             }
             if (m_p == m_end) return fail(SyntaxCode::EofWhileParsingString, index());

@@ -8,15 +8,6 @@
 
 namespace tarnolite_json {
 
-Result<double> read_f64(ValueRef v) {
-    switch (v.kind()) {
-        case Kind::Float: return v.as_float();
-        case Kind::Unsigned: return static_cast<double>(v.as_unsigned());
-        case Kind::Negative: return static_cast<double>(v.as_negative());
-        default: return std::unexpected(v.invalid_type("f64"));
-    }
-}
-
 Result<float> read_f32(ValueRef v) {
     switch (v.kind()) {
         case Kind::Float: return narrow_to_f32(v.as_float());
@@ -158,7 +149,7 @@ Result<Tagged> read_tagged(ValueRef v, std::string_view tag_key, std::string_vie
     if (v.is_object()) {
         std::optional<std::size_t> variant;
         for (const Member& m : v.members()) {
-            if (m.key != tag_key) continue;
+            if (!detail::key_equals(m.key, tag_key)) continue;
             if (variant) return std::unexpected(m.locate_key(Error::duplicate_field(tag_key)));
             variant = TARNOLITE_TRY(read_variant_identifier(m.value, names));
         }

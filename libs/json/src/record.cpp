@@ -12,7 +12,7 @@ Result<void> read_record_into(ValueRef v, const RecordSpec& spec, void* record) 
             FieldSet seen;
             for (const Member& m : v.members()) {
                 std::size_t i = 0;
-                while (i < n && spec.fields[i].key != m.key) ++i;
+                while (i < n && !detail::key_equals(spec.fields[i].key, m.key)) ++i;
                 if (i == n) continue;
                 if (seen.test(i)) return std::unexpected(m.locate_key(Error::duplicate_field(spec.fields[i].key)));
                 seen.set(i);

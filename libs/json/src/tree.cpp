@@ -1,12 +1,34 @@
 #include "tarnolite/json/tree.hpp"
 
+#include <cstdint>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "parser.hpp"
 #include "tarnolite/base/try.hpp"
 #include "tarnolite/json/value_ref.hpp"
 
 namespace tarnolite_json {
+
+namespace {
+
+// The node array of a large text is written once from front to back, and
+// faulting it in 4 KiB pages costs as much as a good part of the parse: ask
+// for huge pages where the system gives them on request. Only a hint.
+void prefer_huge_pages([[maybe_unused]] const void* data, [[maybe_unused]] std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t HUGE_PAGE = std::uintptr_t{2} << 20;
+    if (bytes < 4 * HUGE_PAGE) return;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(HUGE_PAGE - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+}
+
+}  // namespace
 
 // Builds the node array as the parser reports values.
 struct TreeBuilder {
@@ -59,6 +81,7 @@ Result<Tree> Tree::parse(std::string_view text, ParseOptions options) {
     // Document-like text holds about one value per six bytes; reserving
     // address space is cheap, copying a grown array is not.
     tree.m_nodes.reserve(text.size() / 6 + 16);
+    prefer_huge_pages(tree.m_nodes.data(), tree.m_nodes.capacity() * sizeof(Node));
     TreeBuilder builder{tree, text.data(), {}};
     builder.open.reserve(options.max_depth + 1);
     detail::Parser<TreeBuilder> parser(text, builder, options);

@@ -95,13 +95,13 @@ std::size_t ValueRef::size() const {
         return n;
     }
     const std::size_t n = from_tree() ? node().low() : detail::json_size(json());
-    if ((m_flags & SKIP_FIRST) != 0) return n - std::min<std::size_t>(n, m_skip);
+    if ((m_flags & SKIP_FIRST) != 0) return n - std::min<std::size_t>(n, skip());
     return n;
 }
 
 std::optional<ValueRef> ValueRef::find(std::string_view key) const {
     for (const Member& m : members()) {
-        if (m.key == key) return m.value;
+        if (detail::key_equals(m.key, key)) return m.value;
     }
     return std::nullopt;
 }
@@ -110,13 +110,13 @@ ValueRef ValueRef::without_key(std::string_view key) const {
     ValueRef v = *this;
     v.m_flags |= SKIP_KEY;
     v.m_skip_key = key.data();
-    v.m_skip = static_cast<std::uint32_t>(key.size());
+    v.set_skip(static_cast<std::uint32_t>(key.size()));
     return v;
 }
 
 ValueRef ValueRef::without_first() const {
     ValueRef v = *this;
-    v.m_skip = (v.m_flags & SKIP_FIRST) != 0 ? v.m_skip + 1 : 1;
+    v.set_skip((v.m_flags & SKIP_FIRST) != 0 ? v.skip() + 1 : 1);
     v.m_flags |= SKIP_FIRST;
     return v;
 }
@@ -150,12 +150,12 @@ void ValueRef::to_json(nlohmann::json& out) const {
 
 std::optional<Position> ValueRef::position() const {
     if (!from_tree()) return std::nullopt;
-    return tree().position(m_index);
+    return tree().position(index());
 }
 
 Error ValueRef::locate(Error e) const {
     if (!from_tree()) return e;
-    return std::move(e).at(tree().position(m_index));
+    return std::move(e).at(tree().position(index()));
 }
 
 Unexpected ValueRef::unexpected() const {
@@ -174,7 +174,7 @@ Unexpected ValueRef::unexpected() const {
 
 Error Member::locate_key(Error e) const {
     if (!value.from_tree()) return e;
-    return std::move(e).at(value.tree().position(value.m_index - 1));
+    return std::move(e).at(value.tree().position(value.index() - 1));
 }
 
 }  // namespace tarnolite_json

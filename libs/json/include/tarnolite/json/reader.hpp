@@ -46,7 +46,15 @@
 
 namespace tarnolite_json {
 
-[[nodiscard]] Result<double> read_f64(ValueRef v);
+// Inline: it is the readers' most frequent call, mostly on a float.
+[[nodiscard]] inline Result<double> read_f64(ValueRef v) {
+    switch (v.kind()) {
+        case Kind::Float: return v.as_float();
+        case Kind::Unsigned: return static_cast<double>(v.as_unsigned());
+        case Kind::Negative: return static_cast<double>(v.as_negative());
+        default: return std::unexpected(v.invalid_type("f64"));
+    }
+}
 [[nodiscard]] Result<float> read_f32(ValueRef v);
 [[nodiscard]] Result<std::uint8_t> read_u8(ValueRef v);
 [[nodiscard]] Result<std::uint16_t> read_u16(ValueRef v);
@@ -132,7 +140,7 @@ inline constexpr std::size_t NO_FIELD = static_cast<std::size_t>(-1);
 // Index of `key` among `keys`, or NO_FIELD.
 inline std::size_t field_index(std::string_view key, std::span<const std::string_view> keys) {
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        if (keys[i] == key) return i;
+        if (detail::key_equals(keys[i], key)) return i;
     }
     return NO_FIELD;
 }

@@ -52,6 +52,16 @@ std::uintptr_t json_members_end(const nlohmann::json* v);
 std::uintptr_t json_members_next(std::uintptr_t it);
 std::string_view json_member_key(std::uintptr_t it);
 const nlohmann::json* json_member_value(std::uintptr_t it);
+
+// Key comparison for the readers: keys are a few bytes long, for which a
+// plain loop beats a call to memcmp.
+inline bool key_equals(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
 }  // namespace detail
 
 struct Member;
@@ -63,8 +73,16 @@ struct Members;
 class ValueRef {
 public:
     ValueRef(const Tree& tree, std::uint32_t index)
-        : m_source(&tree), m_index(index), m_flags(FROM_TREE) {}
+        : m_source(&tree), m_place(index), m_flags(FROM_TREE) {}
     explicit ValueRef(const nlohmann::json& value) : m_source(&value) {}
+    // Readers take ValueRefs by value, most of them built member by member
+    // just before the call. As a trivially copyable 32-byte record it would
+    // be passed in memory and reloaded in 16-byte pieces, each of which waits
+    // out the failed forwarding of the narrower stores just made; a copy
+    // constructor of its own makes it travel by address instead.
+    ValueRef(const ValueRef& o) noexcept
+        : m_source(o.m_source), m_place(o.m_place), m_skip_key(o.m_skip_key), m_flags(o.m_flags) {}
+    ValueRef& operator=(const ValueRef& o) noexcept = default;
 
     // ---- type queries
     Kind kind() const { return from_tree() ? node().kind : detail::json_kind(json()); }
@@ -121,7 +139,7 @@ public:
     ValueRef without_first() const;
 
     const Tree* tree_ptr() const { return from_tree() ? &tree() : nullptr; }
-    std::uint32_t index() const { return m_index; }
+    std::uint32_t index() const { return static_cast<std::uint32_t>(m_place); }
     const nlohmann::json* json_ptr() const { return from_tree() ? nullptr : json(); }
 
     // Copies the value (hidden members left out) into an in-memory value.
@@ -151,24 +169,28 @@ private:
     friend struct Members;
     static constexpr std::uint8_t FROM_TREE = 1;
     static constexpr std::uint8_t BUFFERED = 2;
-    static constexpr std::uint8_t SKIP_KEY = 4;    // hide members named m_skip_key (length m_skip)
-    static constexpr std::uint8_t SKIP_FIRST = 8;  // hide the first m_skip elements
+    static constexpr std::uint8_t SKIP_KEY = 4;    // hide members named m_skip_key (length skip())
+    static constexpr std::uint8_t SKIP_FIRST = 8;  // hide the first skip() elements
 
     ValueRef(const void* source, std::uint32_t index, std::uint8_t flags)
-        : m_source(source), m_index(index), m_flags(flags) {}
+        : m_source(source), m_place(index), m_flags(flags) {}
 
     const Tree& tree() const { return *static_cast<const Tree*>(m_source); }
-    const Tree::Node& node() const { return tree().node(m_index); }
+    const Tree::Node& node() const { return tree().node(index()); }
+    std::uint32_t skip() const { return static_cast<std::uint32_t>(m_place >> 32); }
+    void set_skip(std::uint32_t n) { m_place = index() | (std::uint64_t{n} << 32); }
     const nlohmann::json* json() const { return static_cast<const nlohmann::json*>(m_source); }
     bool hides(std::string_view key) const {
-        return (m_flags & SKIP_KEY) != 0 && key == std::string_view(m_skip_key, m_skip);
+        return (m_flags & SKIP_KEY) != 0 && detail::key_equals(key, std::string_view(m_skip_key, skip()));
     }
     // Flags that children inherit.
     std::uint8_t child_flags() const { return m_flags & (FROM_TREE | BUFFERED); }
 
     const void* m_source = nullptr;
-    std::uint32_t m_index = 0;
-    std::uint32_t m_skip = 0;
+    // The node index (tree sources) low, the count of hidden elements or the
+    // length of the hidden key high. One word, written and copied whole: two
+    // halves written apart and then copied as one would stall as above.
+    std::uint64_t m_place = 0;
     const char* m_skip_key = nullptr;
     std::uint8_t m_flags = 0;
 };
@@ -265,16 +287,16 @@ inline Members ValueRef::members() const { return {*this}; }
 inline ElementIterator Elements::begin() const {
     if (parent.from_tree()) {
         const Tree& t = parent.tree();
-        std::uint32_t first = parent.m_index + 1;
+        std::uint32_t first = parent.index() + 1;
         if ((parent.m_flags & ValueRef::SKIP_FIRST) != 0) {
-            const std::uint32_t end = t.node(parent.m_index).high();
-            for (std::uint32_t i = 0; i < parent.m_skip && first != end; ++i) first = t.next(first);
+            const std::uint32_t end = t.node(parent.index()).high();
+            for (std::uint32_t i = 0; i < parent.skip() && first != end; ++i) first = t.next(first);
         }
         return {parent.m_source, first, parent.child_flags()};
     }
     std::uint32_t first = 0;
     if ((parent.m_flags & ValueRef::SKIP_FIRST) != 0) {
-        first = static_cast<std::uint32_t>(std::min<std::size_t>(parent.m_skip, detail::json_size(parent.json())));
+        first = static_cast<std::uint32_t>(std::min<std::size_t>(parent.skip(), detail::json_size(parent.json())));
     }
     return {parent.m_source, first, parent.child_flags()};
 }
@@ -285,7 +307,7 @@ inline ElementIterator Elements::end() const {
 }
 
 inline MemberIterator Members::begin() const {
-    if (parent.from_tree()) return {parent, parent.m_index + 1, 0, parent.node().high(), 0};
+    if (parent.from_tree()) return {parent, parent.index() + 1, 0, parent.node().high(), 0};
     return {parent, 0, detail::json_members_begin(parent.json()), 0, detail::json_members_end(parent.json())};
 }
 
