@@ -27,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <utility>
@@ -225,6 +226,23 @@ public:
     void move_artboard_guides(std::uint32_t artboard, double dx, double dy);
     void map_artboard_guides(std::uint32_t artboard, const tarnolite_geom::Affine& m);
     void copy_artboard_guides(std::uint32_t source, std::uint32_t target, double dx, double dy);
+
+    // ---- native file upkeep
+
+    // Whether any node of the layers, the symbols' art or the pattern art
+    // (masks included) is a placed native document.
+    bool has_placed() const;
+    // Removes the symbols, pattern definitions and image entries whose names
+    // or keys begin "placed:" (a placed document brings them when loaded).
+    void drop_placed_resources();
+    // The image keys that only linked image objects and placed documents use.
+    std::set<std::string> linked_only_images() const;
+    // Turns an older file's "colorProfiles" entry of `unknown` into the
+    // colour-profile settings when the record has none; the entry goes.
+    void migrate_color_profiles();
+    // Moves the colour-profile settings into that older entry (written by
+    // the older file versions); nothing is stored when neither was set.
+    void store_legacy_color_profiles();
 
 private:
     static JsonValue nlohmann_empty_object();
