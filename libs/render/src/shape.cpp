@@ -187,8 +187,12 @@ void Renderer::draw_stroke(raster::Context& ctx, const Frame& frame, const Affin
 
     if (!sliced) {
         if (paint::set_paint(ctx, stroke.paint, stroke_box, frame)) {
-            const AppearanceItem as_item = stroke;
-            fold_alpha(st.pending_alpha, ctx, frame.ink, as_item);
+            // The object's opacity folded into the stroke's solid paint (as
+            // `fold_alpha` does, without copying the item for it).
+            if (st.pending_alpha < 1.0f) {
+                if (const auto* solid = stroke.paint.if_solid())
+                    ctx.set_paint(raster::SolidPaint{frame.ink.color(solid->color, st.pending_alpha)});
+            }
             ctx.set_fill_rule(FillRule::NonZero);
             if (const raster::PathPtr outline = outline_of()) {
                 ctx.fill_path(outline);

@@ -356,7 +356,7 @@ TEST(Drawing, ImagesScaledRotatedClippedAndInOutline) {
     clip.kind.get_if<NodeKind::Path>()->clipping = true;
     Node clipped = group(5, {share(std::move(clip)), share(image_node(6, "checks", Affine::translate({120, 5}) * Affine::scale(4.0)))}, true);
     Document doc = doc_with(160, 90, {share(plain), share(turned), share(missing), share(clipped)});
-    doc.images["checks"] = tarnolite_doc::ImageBlob{"image/png", test_png()};
+    doc.images["checks"] = tarnolite_doc::ImageBlob{"image/png", test_png(), nullptr};
     const Rendered out = draw(doc, {0, 0, 160, 90});
     EXPECT_TRUE(matches_reference("images", image_of(out), TOLERANCE));
     // Image pixel (0, 0) is yellow-ish, (1, 0) blue-ish, each 5 device pixels wide.
@@ -418,7 +418,7 @@ TEST(Drawing, DimmedLayersVeilTheirImages) {
         outer.kind.get_if<NodeKind::Layer>()->dim_images = c.outer;
         Document doc = doc_with(40, 30, {});
         doc.layers = {share(std::move(outer))};
-        doc.images["checks"] = tarnolite_doc::ImageBlob{"image/png", test_png()};
+        doc.images["checks"] = tarnolite_doc::ImageBlob{"image/png", test_png(), nullptr};
         Renderer r;
         r.set_threads(0);
         RenderOptions options;
@@ -439,7 +439,7 @@ TEST(Drawing, TraceViewsAndSelfReferencingSymbols) {
     Node traced = group(2, {share(std::move(source)), share(rect(3, 0, 0, 16, 12, Color::rgb(0, 0, 0)))});
     traced.trace = tarnolite_doc::JsonValue(nlohmann::json{{"view", "sourceImage"}});
     Document doc = doc_with(16, 12, {share(std::move(traced))});
-    doc.images["checks"] = tarnolite_doc::ImageBlob{"image/png", test_png()};
+    doc.images["checks"] = tarnolite_doc::ImageBlob{"image/png", test_png(), nullptr};
     Renderer r;
     r.set_threads(0);
     RenderOptions options;
@@ -532,7 +532,7 @@ Document busy_document(unsigned seed) {
     }
     art.push_back(share(image_node(id++, "checks", Affine::translate({150, 90}) * Affine::rotate(0.3) * Affine::scale(7.0))));
     Document doc = doc_with(300, 200, art);
-    doc.images["checks"] = tarnolite_doc::ImageBlob{"image/png", test_png()};
+    doc.images["checks"] = tarnolite_doc::ImageBlob{"image/png", test_png(), nullptr};
     return doc;
 }
 

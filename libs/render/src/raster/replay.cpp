@@ -19,6 +19,7 @@
 #include "raster/display_list.hpp"
 #include "raster/far_path.hpp"
 #include "raster/sampler.hpp"
+#include "raster/scan.hpp"
 #include "tarnolite/base/internal_error.hpp"
 #include "tarnolite/color/blend/blend.hpp"
 
@@ -36,6 +37,10 @@ namespace {
 constexpr std::int32_t MAX_SURFACE_SIDE = 32767;
 // Rows below which a band is not worth a thread of its own.
 constexpr std::int32_t MIN_BAND_ROWS = 16;
+// Device pixels up to which a stroke is outlined by our own stroker.
+constexpr double THIN_STROKE = 3.0;
+// About what a band of the target may take to stay in a core's cache.
+constexpr std::int64_t BAND_BYTES = 2 * 1024 * 1024;
 
 // The Porter-Duff operators; blend mixes never reach Cairo (blend_onto).
 cairo_operator_t cairo_op(CompOp op, Mix) {
@@ -157,6 +162,12 @@ std::uint32_t scale_pixel(std::uint32_t p, std::uint32_t m) {
     return out;
 }
 
+// A colour channel in whole 8-bit steps: the backend's own conversion
+// truncates.
+double whole_step(float v) {
+    return std::isfinite(v) ? std::round(std::clamp(double(v), 0.0, 1.0) * 255.0) / 255.0 : 0.0;
+}
+
 // Pixel (x, y) of the frame inside an image surface with a device offset.
 struct SurfaceView {
     std::uint8_t* data = nullptr;
@@ -242,15 +253,14 @@ StrokeCoverage rasterize_stroke(const DrawCmd& d, cairo_antialias_t smooth) {
 
 class StrokeCoverages {
 public:
-    StrokeCoverages(const DisplayList& list, const std::vector<Box>& tiles, cairo_antialias_t smooth)
+    // `users[i]` is how many tiles replay command i.
+    StrokeCoverages(const DisplayList& list, const std::vector<std::uint32_t>& users, cairo_antialias_t smooth)
         : m_list(list), m_smooth(smooth), m_slot_of(list.commands.size(), -1) {
         for (std::size_t i = 0; i < list.commands.size(); ++i) {
             const auto* d = std::get_if<DrawCmd>(&list.commands[i]);
             if (!d || !d->stroke) continue;
-            int users = 0;
-            for (const Box& t : tiles) users += d->bounds.intersect(t).empty() ? 0 : 1;
             m_slot_of[i] = static_cast<std::int32_t>(m_slots.size());
-            m_slots.emplace_back().users = users;
+            m_slots.emplace_back().users = static_cast<int>(users[i]);
         }
     }
 
@@ -286,11 +296,75 @@ private:
     std::deque<Slot> m_slots;
 };
 
+// The device edges of a shape that our own scan conversion draws, built by
+// the first tile that needs them and kept for the other tiles it reaches:
+// shapes crossing a band edge are flattened and stroked once per frame.
+class SharedEdges {
+public:
+    // `users[i]` is how many tiles replay command i.
+    explicit SharedEdges(const std::vector<std::uint32_t>& users) : m_slot_of(users.size(), -1) {
+        for (std::size_t i = 0; i < users.size(); ++i) {
+            if (users[i] < 2) continue;
+            m_slot_of[i] = static_cast<std::int32_t>(m_slots.size());
+            m_slots.emplace_back().users = users[i];
+        }
+    }
+
+    bool shared(std::size_t index) const { return m_slot_of[index] >= 0; }
+
+    // The edges of command `index`, built by `build(edges)` on first use;
+    // null when `build` found the shape not ours to draw.
+    template <class Build>
+    const EdgeList* acquire(std::size_t index, Build&& build) {
+        Slot& slot = m_slots[static_cast<std::size_t>(m_slot_of[index])];
+        const std::lock_guard lock(slot.mutex);
+        if (!slot.done) {
+            {
+                // A list let go by an earlier shape keeps its capacity.
+                const std::lock_guard spare_lock(m_spare_mutex);
+                if (!m_spare.empty()) {
+                    slot.edges = std::move(m_spare.back());
+                    m_spare.pop_back();
+                }
+            }
+            slot.usable = build(slot.edges);
+            slot.done = true;
+        }
+        return slot.usable ? &slot.edges : nullptr;
+    }
+
+    void release(std::size_t index) {
+        Slot& slot = m_slots[static_cast<std::size_t>(m_slot_of[index])];
+        const std::lock_guard lock(slot.mutex);
+        if (--slot.users != 0) return;
+        const std::lock_guard spare_lock(m_spare_mutex);
+        m_spare.push_back(std::move(slot.edges));
+        slot.edges = EdgeList{};
+    }
+
+private:
+    struct Slot {
+        std::mutex mutex;
+        bool done = false;
+        bool usable = false;
+        std::uint32_t users = 0;
+        EdgeList edges;
+    };
+    std::vector<std::int32_t> m_slot_of;
+    std::deque<Slot> m_slots;
+    std::mutex m_spare_mutex;
+    std::vector<EdgeList> m_spare;
+};
+
 class TileReplayer {
 public:
-    TileReplayer(const DisplayList& list, std::uint8_t* base, std::size_t stride, const Box& tile,
-                 cairo_antialias_t smooth, StrokeCoverages& strokes)
-        : m_list(list), m_tile(tile), m_smooth(smooth), m_strokes(strokes) {
+    // `picks` are the indices of the commands that can reach the tile, in
+    // order: every layer, clip and pop, and the drawings whose bounds meet it.
+    TileReplayer(const DisplayList& list, std::span<const std::uint32_t> picks, std::uint8_t* base,
+                 std::size_t stride, const Box& tile, cairo_antialias_t smooth, StrokeCoverages& strokes,
+                 SharedEdges& shared, ScanScratch& scan)
+        : m_list(list), m_picks(picks), m_tile(tile), m_smooth(smooth), m_strokes(strokes), m_shared(shared),
+          m_scan(scan) {
         m_surface = cairo_image_surface_create_for_data(base + std::size_t(tile.y0) * stride + std::size_t(tile.x0) * 4,
                                                         CAIRO_FORMAT_ARGB32, tile.width(), tile.height(),
                                                         static_cast<int>(stride));
@@ -309,7 +383,14 @@ public:
     void run() {
         m_boxes.assign(1, m_tile);
         const auto& cmds = m_list.commands;
-        for (std::size_t i = 0; i < cmds.size(); ++i) {
+        // Skipping a layer or clip moves on to its pop, which is always picked.
+        std::size_t p = 0;
+        const auto skip_to = [&](std::size_t end) {
+            while (p < m_picks.size() && m_picks[p] != end) ++p;
+            TARNOLITE_CHECK(p < m_picks.size());
+        };
+        for (; p < m_picks.size(); ++p) {
+            const std::size_t i = m_picks[p];
             const Command& c = cmds[i];
             m_index = i;
             if (const auto* d = std::get_if<DrawCmd>(&c)) {
@@ -320,7 +401,7 @@ public:
                 if (eff.empty()) {
                     // Nothing of the layer here; destination-in still clears.
                     if (l->layer.op == CompOp::DestinationIn) clear_within(*l);
-                    i = l->end;
+                    skip_to(l->end);
                     continue;
                 }
                 push_group(eff, false);
@@ -329,7 +410,7 @@ public:
             } else if (const auto* k = std::get_if<ClipCmd>(&c)) {
                 const Box eff = k->bounds.intersect(m_boxes.back());
                 if (eff.empty()) {
-                    i = k->end;
+                    skip_to(k->end);
                     continue;
                 }
                 // A clip is a group composited through the path's coverage:
@@ -546,7 +627,61 @@ private:
         cairo_pattern_destroy(group);
     }
 
+    // Solid shapes composited plainly go through our own scan conversion
+    // (scan.hpp); false leaves the shape to the backend.
+    bool scan_draw(const DrawCmd& d, const Box& region) {
+        if (m_smooth != CAIRO_ANTIALIAS_DEFAULT || d.aliasing || d.far || d.op != CompOp::SourceOver ||
+            d.mix != Mix::Normal)
+            return false;
+        const auto* solid = std::get_if<SolidPaint>(&d.paint->paint);
+        if (!solid) return false;
+        const auto build = [&](EdgeList& edges) {
+            edges.clear();
+            if (d.stroke) {
+                // Wide strokes show their joins and caps: the backend's
+                // stroker draws those, thin ones (most of a busy page) are ours.
+                if (d.stroke->width * std::sqrt(std::fabs(d.xf.determinant())) > THIN_STROKE) return false;
+                if (!stroke_edges(*d.path, d.xf, *d.stroke, edges, m_scan)) return false;
+            } else {
+                fill_edges(*d.path, d.xf, edges, m_scan);
+            }
+            return !edges.broken;
+        };
+        if (!m_shared.shared(m_index)) return build(m_scan.edges) && scan_solid(d, solid, m_scan.edges, region);
+        const EdgeList* edges = m_shared.acquire(m_index, build);
+        const bool drawn = edges && scan_solid(d, solid, *edges, region);
+        m_shared.release(m_index);
+        return drawn;
+    }
+
+    bool scan_solid(const DrawCmd& d, const SolidPaint* solid, const EdgeList& edges, const Box& region) {
+        const std::uint32_t src = solid_word(whole_step(solid->color.r), whole_step(solid->color.g),
+                                             whole_step(solid->color.b), whole_step(solid->color.a));
+        if (src == 0) return true;
+        cairo_surface_t* target = cairo_get_group_target(m_cr);
+        const SurfaceView view(target);
+        const auto row = [&](std::int32_t y, std::int32_t x, std::int32_t n, const std::uint8_t* alpha) {
+            std::uint32_t* dst = view.at(x, y);
+            // Rows come one after another: ask for the pixels two rows down
+            // now, so they arrive while this row is composited (a prefetch
+            // past the surface is harmless).
+            const char* ahead = reinterpret_cast<const char*>(dst) + 2 * std::ptrdiff_t{view.stride};
+            for (std::int32_t k = 0; k < n; k += 16) __builtin_prefetch(ahead + std::ptrdiff_t{k} * 4, 1);
+            __builtin_prefetch(ahead + std::ptrdiff_t{n - 1} * 4, 1);
+            composite_solid(dst, alpha, n, src);
+        };
+        if (d.stroke || d.rule == FillRule::NonZero) {
+            scan_area(edges, region, m_scan, row);
+        } else {
+            scan(edges, d.rule, region, m_scan, row);
+        }
+        cairo_surface_mark_dirty_rectangle(target, static_cast<int>(region.x0 + view.dx),
+                                           static_cast<int>(region.y0 + view.dy), region.width(), region.height());
+        return true;
+    }
+
     void draw(const DrawCmd& d, const Box& region) {
+        if (scan_draw(d, region)) return;
         if (d.op == CompOp::SourceOver && d.mix != Mix::Normal) {
             // Blend mixes are composited by our own arithmetic from a group.
             push_group(region, false);
@@ -567,11 +702,8 @@ private:
         cairo_surface_t* source = nullptr;
         cairo_identity_matrix(m_cr);
         if (const auto* solid = std::get_if<SolidPaint>(&ps.paint)) {
-            // Whole 8-bit steps: the backend's own conversion truncates.
-            const auto c = [](float v) {
-                return std::isfinite(v) ? std::round(std::clamp(double(v), 0.0, 1.0) * 255.0) / 255.0 : 0.0;
-            };
-            cairo_set_source_rgba(m_cr, c(solid->color.r), c(solid->color.g), c(solid->color.b), c(solid->color.a));
+            cairo_set_source_rgba(m_cr, whole_step(solid->color.r), whole_step(solid->color.g),
+                                  whole_step(solid->color.b), whole_step(solid->color.a));
         } else {
             const auto inv = (d.xf * ps.paint_xf).inverse();
             if (!inv) return;
@@ -603,9 +735,12 @@ private:
     }
 
     const DisplayList& m_list;
+    std::span<const std::uint32_t> m_picks;
     Box m_tile;
     cairo_antialias_t m_smooth;
     StrokeCoverages& m_strokes;
+    SharedEdges& m_shared;
+    ScanScratch& m_scan;
     std::size_t m_index = 0;
     cairo_surface_t* m_surface = nullptr;
     cairo_t* m_cr = nullptr;
@@ -616,6 +751,11 @@ private:
 std::vector<Box> tiles_of(std::int32_t width, std::int32_t height, std::uint16_t threads) {
     const std::int32_t columns = (width + MAX_SURFACE_SIDE - 1) / MAX_SURFACE_SIDE;
     std::int32_t rows = (height + MAX_SURFACE_SIDE - 1) / MAX_SURFACE_SIDE;
+    // Bands small enough to stay in the processor's cache while shapes land
+    // on them in drawing order, with or without workers.
+    const std::int64_t band_bytes = std::max<std::int64_t>(std::int64_t{width} / std::max(columns, 1) * 4, 1);
+    const auto cached = static_cast<std::int32_t>(std::max<std::int64_t>(MIN_BAND_ROWS, BAND_BYTES / band_bytes));
+    rows = std::max(rows, (height + cached - 1) / cached);
     if (threads > 0) {
         // Several bands per worker even out uneven content.
         const std::int32_t wanted = (std::int32_t{threads} + 1) * 4;
@@ -634,13 +774,42 @@ std::vector<Box> tiles_of(std::int32_t width, std::int32_t height, std::uint16_t
     return tiles;
 }
 
-void render_tile(const DisplayList& list, std::span<std::uint8_t> out, const Box& tile, cairo_antialias_t smooth,
-                 StrokeCoverages& strokes) {
+// For each tile (row-major, as tiles_of makes them), the indices of the
+// commands it replays: drawings only where their bounds meet the tile, every
+// other command everywhere (they nest, and are few).
+// `users` receives how many tiles each command is binned into.
+std::vector<std::vector<std::uint32_t>> bin_commands(const DisplayList& list, const std::vector<Box>& tiles,
+                                                     std::vector<std::uint32_t>& users) {
+    std::vector<std::vector<std::uint32_t>> bins(tiles.size());
+    users.assign(list.commands.size(), 0);
+    for (std::size_t i = 0; i < list.commands.size(); ++i) {
+        const auto index = static_cast<std::uint32_t>(i);
+        const auto* d = std::get_if<DrawCmd>(&list.commands[i]);
+        if (!d) {
+            for (auto& bin : bins) bin.push_back(index);
+            users[i] = static_cast<std::uint32_t>(bins.size());
+            continue;
+        }
+        if (d->bounds.empty()) continue;
+        const auto first = std::partition_point(tiles.begin(), tiles.end(),
+                                                [&](const Box& t) { return t.y1 <= d->bounds.y0; });
+        for (auto t = first; t != tiles.end() && t->y0 < d->bounds.y1; ++t)
+            if (!d->bounds.intersect(*t).empty()) {
+                bins[std::size_t(t - tiles.begin())].push_back(index);
+                ++users[i];
+            }
+    }
+    return bins;
+}
+
+void render_tile(const DisplayList& list, std::span<const std::uint32_t> picks, std::span<std::uint8_t> out,
+                 const Box& tile, cairo_antialias_t smooth, StrokeCoverages& strokes, SharedEdges& shared,
+                 ScanScratch& scan) {
     const std::size_t stride = std::size_t{list.width} * 4;
     for (std::int32_t y = tile.y0; y < tile.y1; ++y)
         std::memset(out.data() + std::size_t(y) * stride + std::size_t(tile.x0) * 4, 0, std::size_t(tile.width()) * 4);
     {
-        TileReplayer replayer(list, out.data(), stride, tile, smooth, strokes);
+        TileReplayer replayer(list, picks, out.data(), stride, tile, smooth, strokes, shared, scan);
         replayer.run();
     }
     // Native ARGB32 words lie in memory as B, G, R, A: swap to R, G, B, A.
@@ -658,14 +827,18 @@ void replay(const DisplayList& list, std::span<std::uint8_t> out, std::uint16_t 
     const std::vector<Box> tiles =
         tiles_of(static_cast<std::int32_t>(list.width), static_cast<std::int32_t>(list.height), threads);
     const cairo_antialias_t smooth = settings.quality ? CAIRO_ANTIALIAS_BEST : CAIRO_ANTIALIAS_DEFAULT;
-    StrokeCoverages strokes(list, tiles, smooth);
+    std::vector<std::uint32_t> users;
+    const std::vector<std::vector<std::uint32_t>> bins = bin_commands(list, tiles, users);
+    StrokeCoverages strokes(list, users, smooth);
+    SharedEdges shared(users);
     std::atomic<std::size_t> next{0};
     std::exception_ptr failure;
     std::mutex failure_mutex;
     const auto work = [&] {
+        ScanScratch scan;
         for (std::size_t k = next++; k < tiles.size(); k = next++) {
             try {
-                render_tile(list, out, tiles[k], smooth, strokes);
+                render_tile(list, bins[k], out, tiles[k], smooth, strokes, shared, scan);
             } catch (...) {
                 const std::lock_guard lock(failure_mutex);
                 if (!failure) failure = std::current_exception();
