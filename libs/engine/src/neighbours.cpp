@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tarnolite/doc/document.hpp"
+#include "tarnolite/engine/cmd/recovery.hpp"
 #include "tarnolite/engine/cmd/style_capture.hpp"
 #include "tarnolite/engine/session.hpp"
 
@@ -14,7 +15,7 @@ void refresh_text_bounds(tarnolite_doc::Document&) {}
 
 void reset_tool_for_doc_switch(Session& session) { session.reset_tool_for_doc_switch(); }
 
-void recovery_forget(Session&, std::uint64_t) {}
+void recovery_forget(Session& session, std::uint64_t uid) { cmd::recovery::forget(session, uid); }
 
 void take_new_art_look(Session& session, tarnolite_doc::node::NodeId object) {
     const DocState* state = session.active_doc();

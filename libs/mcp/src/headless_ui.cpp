@@ -6,10 +6,11 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "file_bytes.hpp"
 #include "tarnolite/doc/document.hpp"
 #include "tarnolite/engine/catalogue.hpp"
 #include "tarnolite/engine/session.hpp"
+#include "tarnolite/format/atomic.hpp"
+#include "tarnolite/format/base64.hpp"
 #include "tarnolite/mcp/headless.hpp"
 #include "tarnolite/render/raster_size.hpp"
 #include "tarnolite/render/renderer.hpp"
@@ -238,13 +239,13 @@ CallResult Headless::render(const json& params) {
         if (auto allowed = tarnolite_engine::file_access::check_write(target); !allowed) {
             return std::unexpected(allowed.error());
         }
-        if (auto written = files::write_atomic(target, *png); !written) {
-            return std::unexpected(fmt::format("write {}: {}", target, written.error()));
+        if (auto written = tarnolite_format::atomic::write_atomic(target, *png); !written) {
+            return std::unexpected(fmt::format("write {}: {}", target, written.error().message()));
         }
         out["path"] = target;
-        if (params.contains("data") && params.at("data") == true) out["pngBase64"] = files::base64_encode(*png);
+        if (params.contains("data") && params.at("data") == true) out["pngBase64"] = tarnolite_format::base64_encode(*png);
     } else {
-        out["pngBase64"] = files::base64_encode(*png);
+        out["pngBase64"] = tarnolite_format::base64_encode(*png);
     }
     return out;
 }

@@ -219,6 +219,60 @@ TEST_F(HeadlessFixture, RenderingsAreConfinedToTheWriteRootOfTheCall) {
     EXPECT_EQ(inline_only.at("pngBase64"), both.at("pngBase64"));
 }
 
+// document.open and document.save stand-ins that judge their path by the
+// roots in force on this thread while the command runs.
+EngineResult<json> judged(Session&, const json& p, tarnolite_engine::file_access::Access access) {
+    const std::string path = p.at("path").get<std::string>();
+    if (const auto roots = tarnolite_engine::file_access::current()) {
+        if (auto allowed = roots->check(path, access); !allowed) {
+            return std::unexpected(tarnolite_engine::EngineError::message_text(allowed.error()));
+        }
+    }
+    return json{{"path", path}};
+}
+
+TEST_F(HeadlessFixture, CommandsRunUnderTheRootsOfTheCall) {
+    using tarnolite_engine::file_access::Access;
+    CommandOverride reading{"document.open", cmd::always,
+                            [](Session& s, const json& p) { return judged(s, p, Access::Read); }};
+    CommandOverride writing{"document.save", cmd::always,
+                            [](Session& s, const json& p) { return judged(s, p, Access::Write); }};
+    TempFolders dirs;
+    auto roots = tarnolite_engine::file_access::AutomationRoots::create(dirs.inside.string(), dirs.inside.string());
+    ASSERT_TRUE(roots) << roots.error();
+    const auto before = tarnolite_engine::file_access::current();
+
+    // Without roots given to the back end, the thread's own roots apply.
+    EXPECT_EQ(call("app.open", {{"path", (dirs.outside / "a.svg").string()}}).at("path"),
+              (dirs.outside / "a.svg").string());
+
+    h.with_automation_roots(*roots);
+    open_document(h.session());
+    const std::string inside = (dirs.inside / "a.svg").string();
+    const std::string outside = (dirs.outside / "a.svg").string();
+    EXPECT_EQ(call("engine.execute", {{"command", "file.open"}, {"params", {{"path", inside}}}}).at("path"), inside);
+    struct Case {
+        const char* method;
+        json params;
+        Access access;
+    };
+    const Case refused[] = {
+        {"app.open", {{"path", outside}}, Access::Read},
+        {"engine.execute", {{"command", "file.open"}, {"params", {{"path", outside}}}}, Access::Read},
+        {"app.save", {{"path", outside}}, Access::Write},
+        {"engine.execute", {{"command", "document.save"}, {"params", {{"path", outside}}}}, Access::Write},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.params.dump());
+        const auto expected = (*roots)->check(outside, c.access);
+        ASSERT_FALSE(expected);
+        EXPECT_EQ(error(c.method, c.params), expected.error());
+        EXPECT_EQ(tarnolite_engine::file_access::current(), before) << "the scope ends with the call";
+    }
+    EXPECT_EQ(call("app.save", {{"path", (dirs.inside / "b.tarnolite").string()}}).at("path"),
+              (dirs.inside / "b.tarnolite").string());
+}
+
 TEST_F(HeadlessFixture, RenderReadsItsArtboardAndScaleLeniently) {
     EXPECT_EQ(error("ui.render"), "no document");
     open_document(h.session());
@@ -410,31 +464,46 @@ TEST_F(UiFixture, AGestureReportsSelectionToolAndRequests) {
     EXPECT_EQ(r.at("selection"), json::array());
 }
 
-TEST_F(UiFixture, ADragThroughUiPointerIsOneUndoStep) {
+TEST_F(UiFixture, ADragThroughUiPointerIsOneUndoStepOrNoneWhenCancelled) {
     CommandOverride mover{"object.group", cmd::has_selection, move_selected};
-    recorder.on_pointer = [](const tarnolite_tools::PointerEvent& e) -> tarnolite_tools::Actions {
+    bool cancel_at_release = false;
+    recorder.on_pointer = [&](const tarnolite_tools::PointerEvent& e) -> tarnolite_tools::Actions {
         using tarnolite_tools::Action;
         switch (e.kind) {
             case tarnolite_tools::PointerKind::Down:
                 return {Action::begin("Drag"), Action::preview("object.group", {{"dx", 0}})};
             case tarnolite_tools::PointerKind::Drag: return {Action::preview("object.group", {{"dx", e.x - 10}})};
-            case tarnolite_tools::PointerKind::Up: return {Action::commit()};
+            case tarnolite_tools::PointerKind::Up: return {cancel_at_release ? Action::cancel() : Action::commit()};
             default: return {};
         }
     };
+    const json drag = {{"events",
+                        {{{"kind", "down"}, {"x", 10}, {"y", 10}},
+                         {{"kind", "drag"}, {"x", 20}, {"y", 10}},
+                         {{"kind", "drag"}, {"x", 35}, {"y", 10}},
+                         {{"kind", "up"}, {"x", 35}, {"y", 10}}}}};
     open_document(h.session());
     const auto start = h.session().active_doc()->document;
-    const json r = call("ui.pointer", {{"events",
-                                        {{{"kind", "down"}, {"x", 10}, {"y", 10}},
-                                         {{"kind", "drag"}, {"x", 20}, {"y", 10}},
-                                         {{"kind", "drag"}, {"x", 35}, {"y", 10}},
-                                         {{"kind", "up"}, {"x", 35}, {"y", 10}}}}});
+    const json r = call("ui.pointer", drag);
     EXPECT_EQ(r.at("selection"), (json{2}));
-    const auto& state = *h.session().active_doc();
+    auto& state = *h.session().active_doc();
     ASSERT_EQ(state.history.undo.size(), 1u);
     EXPECT_EQ(state.history.undo[0].label, "Drag");
     EXPECT_EQ(state.history.undo[0].document, start);
     EXPECT_EQ(state.document->node(NodeId{2})->geometric_bounds()->x0, 35.0);
+    EXPECT_EQ(h.session().journal.size(), 1u);
+
+    // The same gesture cancelled at the release leaves the document as it was
+    // and adds no step.
+    cancel_at_release = true;
+    const auto before = state.document;
+    const auto revision = state.revision;
+    call("ui.pointer", drag);
+    EXPECT_EQ(state.document, before);
+    EXPECT_EQ(state.history.undo.size(), 1u);
+    EXPECT_EQ(h.session().journal.size(), 1u);
+    EXPECT_GT(state.revision, revision);
+    EXPECT_FALSE(state.interaction);
 }
 
 TEST_F(UiFixture, HeldEventsTickTheTool) {

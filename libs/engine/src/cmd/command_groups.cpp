@@ -5,8 +5,13 @@
 
 #include "tarnolite/engine/cmd/docmenu.hpp"
 #include "tarnolite/engine/cmd/edit.hpp"
+#include "tarnolite/engine/cmd/export.hpp"
+#include "tarnolite/engine/cmd/fileinfo.hpp"
+#include "tarnolite/engine/cmd/fileio/load.hpp"
+#include "tarnolite/engine/cmd/fileio/save.hpp"
 #include "tarnolite/engine/cmd/help.hpp"
 #include "tarnolite/engine/cmd/newdoc.hpp"
+#include "tarnolite/engine/cmd/recovery.hpp"
 
 namespace tarnolite_engine::cmd {
 
@@ -19,6 +24,11 @@ constexpr GroupSpecs BUILT_GROUPS[] = {
     edit::specs,
     newdoc::specs,
     docmenu::specs,
+    fileio::load::specs,
+    recovery::specs,
+    fileio::save::specs,
+    fileio::export_::specs,
+    fileinfo::specs,
 };
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "tarnolite/doc/node_id.hpp"
 #include "tarnolite/doc/saved_view.hpp"
 #include "tarnolite/doc/selection.hpp"
+#include "tarnolite/engine/cmd/recovery_state.hpp"
 #include "tarnolite/engine/engine_error.hpp"
 #include "tarnolite/engine/history.hpp"
 #include "tarnolite/engine/interaction.hpp"
@@ -98,6 +99,8 @@ public:
     bool view_opacity_mask = false;
     bool recovered = false;
     bool converted = false;
+    // The document's last Data Recovery copy, if it has one.
+    std::optional<cmd::recovery::RecoveryCopy> recovery_copy;
 
     bool modified() const { return document != saved; }
 

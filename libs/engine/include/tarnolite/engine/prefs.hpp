@@ -69,6 +69,26 @@ struct Prefs {
     bool perspective_widget_show = true;
     std::uint8_t perspective_widget_position = 0;
 
+    // Data Recovery. `recoveryFolder`: the store's root folder, read trimmed
+    // (empty: no store); `autosaveInterval`: minutes between the host's
+    // recovery saves; `recoveryOffForComplex`: documents of more than 20000
+    // nodes get no recovery copy.
+    std::string recovery_folder;
+    std::uint32_t autosave_interval = 2;
+    bool recovery_off_for_complex = false;
+
+    // `templatesFolder`: where templates are saved (empty: "Tarnolite
+    // Templates" in the home folder's Documents).
+    std::string templates_folder;
+
+    // Opening files. `updateLinks`: "automatically" reads modified linked
+    // files again on opening (default "askWhenModified"); `appendConverted`:
+    // a native file of an older kind opened by path is titled " [Converted]".
+    std::string update_links = "askWhenModified";
+    bool append_converted = true;
+    // `useCompression`: native saves are compressed unless the parameters say.
+    bool use_compression = false;
+
     bool operator==(const Prefs&) const = default;
 };
 

@@ -27,6 +27,7 @@
 #include "tarnolite/doc/selection.hpp"
 #include "tarnolite/doc/units.hpp"
 #include "tarnolite/engine/cmd/clipboard.hpp"
+#include "tarnolite/engine/cmd/recovery_state.hpp"
 #include "tarnolite/engine/command_spec.hpp"
 #include "tarnolite/engine/doc_state.hpp"
 #include "tarnolite/engine/engine_error.hpp"
@@ -90,6 +91,8 @@ public:
     std::uint32_t untitled_counter = 0;
     // View > Hide Slices, shared by every open document.
     bool slices_hidden = false;
+    // Data Recovery: the store in use and this session's claim on its area.
+    cmd::recovery::Recovery recovery;
 
     // The current fill and stroke and the look of new art, and what the
     // session remembers of paints (paint_memory.cpp).
