@@ -79,7 +79,7 @@ Outcome dispatch(Args args) {
     if (word == "info") return info(rest);
     if (word == "commands") return commands(rest);
     if (word == "bench") return bench(rest);
-    if (word == "bench" || word == "perf") {
+    if (word == "perf") {
         return std::unexpected(fmt::format("the `{}` sub-command is not built yet", word));
     }
     return std::unexpected(fmt::format("unknown subcommand `{}`\n\n{}", word, usage()));

@@ -812,10 +812,19 @@ void render_tile(const DisplayList& list, std::span<const std::uint32_t> picks, 
         TileReplayer replayer(list, picks, out.data(), stride, tile, smooth, strokes, shared, scan);
         replayer.run();
     }
-    // Native ARGB32 words lie in memory as B, G, R, A: swap to R, G, B, A.
+    // Native ARGB32 words lie in memory as B, G, R, A: swap to R, G, B, A,
+    // a word at a time.
+    const auto swapped = [](std::uint32_t w) {
+        return (w & 0xff00ff00u) | ((w >> 16) & 0xffu) | ((w & 0xffu) << 16);
+    };
     for (std::int32_t y = tile.y0; y < tile.y1; ++y) {
         std::uint8_t* p = out.data() + std::size_t(y) * stride + std::size_t(tile.x0) * 4;
-        for (std::int32_t x = 0; x < tile.width(); ++x, p += 4) std::swap(p[0], p[2]);
+        for (std::int32_t x = 0; x < tile.width(); ++x, p += 4) {
+            std::uint32_t w = 0;
+            std::memcpy(&w, p, 4);
+            w = swapped(w);
+            std::memcpy(p, &w, 4);
+        }
     }
 }
 

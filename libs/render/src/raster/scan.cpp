@@ -159,7 +159,7 @@ void EdgeList::clear() {
     broken = false;
 }
 
-void EdgeList::line(Point a, Point b) {
+void EdgeList::line(const Point& a, const Point& b) {
     if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) {
         broken = true;
         return;
@@ -458,7 +458,9 @@ void area_rows(const EdgeList& list, const Box& box, ScanScratch& s, void* conte
     s.alpha.resize(std::size_t(ox1 - ox0));
     for (std::int32_t c0 = ry0; c0 < ry1; c0 += CHUNK) {
         const std::int32_t c1 = std::min(ry1, c0 + CHUNK);
-        s.area.assign(stride * std::size_t(c1 - c0), 0.0);
+        // The cells are all zero between chunks: each row clears the blocks
+        // it marked once it has been read.
+        if (s.area.size() < stride * std::size_t(c1 - c0)) s.area.resize(stride * std::size_t(c1 - c0), 0.0);
         const std::size_t marks_per_row = stride / MARK_CELLS + 1;
         s.marks.assign(marks_per_row * std::size_t(c1 - c0), 0);
         for (const Edge& e : list.edges) {
@@ -527,6 +529,9 @@ void area_rows(const EdgeList& list, const Box& box, ScanScratch& s, void* conte
                     std::memset(alpha + (from - skip), coverage_byte(acc), e - from);
                 }
             }
+            for (std::size_t m = 0; m < marks_per_row; ++m)
+                if (marks[m])
+                    std::fill(row + m * MARK_CELLS, row + std::min(stride, (m + 1) * MARK_CELLS), 0.0);
             std::size_t lo = 0, hi = count;
             while (lo < hi && alpha[lo] == 0) ++lo;
             while (hi > lo && alpha[hi - 1] == 0) --hi;
@@ -564,8 +569,8 @@ namespace {
 
 namespace {
 
-// src + dst·(255 − sa)/255 on a run of fully covered pixels, in blocks of a
-// fixed count for the vectoriser.
+// src + dst·(255 − sa)/255 on a run of fully covered pixels: one factor for
+// the whole run and no branch per pixel.
 void blend_run(std::uint32_t* __restrict dst, std::size_t n, std::uint32_t src) {
     const std::uint32_t inv = 255 - (src >> 24);
     constexpr std::size_t BLOCK = 8;

@@ -51,7 +51,7 @@ struct EdgeList {
     bool broken = false;
 
     void clear();
-    void line(tarnolite_geom::Point a, tarnolite_geom::Point b);
+    void line(const tarnolite_geom::Point& a, const tarnolite_geom::Point& b);
     // A closed polygon, oriented so that its winding is positive (pieces of
     // a stroke outline then unite under the non-zero rule).
     void positive_polygon(std::span<const tarnolite_geom::Point> points);
