@@ -696,24 +696,28 @@ Result<void> renumber_repeats(node::ChildList& list, Document& d, std::unordered
     return {};
 }
 
-bool has_repeated_id(const node::ChildList& list, std::unordered_set<std::uint64_t>& seen) {
+void collect_ids(const node::ChildList& list, std::vector<std::uint64_t>& ids) {
     for (const node::NodePtr& n : list) {
-        if (!seen.insert(n->id.value).second) return true;
-        if (const node::ChildList* children = n->kind.children()) {
-            if (has_repeated_id(*children, seen)) return true;
-        }
+        ids.push_back(n->id.value);
+        if (const node::ChildList* children = n->kind.children()) collect_ids(*children, ids);
     }
-    return false;
+}
+
+// Sorting beats a hash set on the large documents this runs on at every open.
+bool has_repeated_id(const node::ChildList& list) {
+    std::vector<std::uint64_t> ids;
+    collect_ids(list, ids);
+    std::sort(ids.begin(), ids.end());
+    return std::adjacent_find(ids.begin(), ids.end()) != ids.end();
 }
 
 }  // namespace
 
 Result<std::vector<std::string>> repair_duplicate_ids(Document& d) {
-    std::unordered_set<std::uint64_t> seen;
-    if (!has_repeated_id(d.layers, seen)) return std::vector<std::string>();
+    if (!has_repeated_id(d.layers)) return std::vector<std::string>();
     // Fresh identifiers come from above every identifier in use.
     d.fix_next_id();
-    seen.clear();
+    std::unordered_set<std::uint64_t> seen;
     std::vector<Renumbered> repeats;
     TARNOLITE_TRY(renumber_repeats(d.layers, d, seen, repeats));
     std::vector<std::string> warnings;

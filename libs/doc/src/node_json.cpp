@@ -1,6 +1,13 @@
 // The node record's reader and writer, node lists and opacity masks.
 #include "tarnolite/doc/node_json.hpp"
 
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -130,10 +137,71 @@ Result<Node> read_node(ValueRef v) {
 
 Result<NodePtr> read_shared_node(ValueRef v) { return std::make_shared<Node>(TARNOLITE_TRY(read_node(v))); }
 
+namespace {
+
+// Long lists (a layer of many thousand objects) are read on several threads:
+// every node reads on its own from the immutable tree, so the list comes out
+// the same; of several bad nodes the first in order is reported, as reading
+// one by one would. Lists met inside a parallel read are read in place.
+constexpr std::size_t PARALLEL_MIN = 4096;
+constexpr std::size_t PARALLEL_CHUNK = 512;
+constexpr std::size_t MAX_THREADS = 8;
+thread_local bool t_reading_in_parallel = false;
+
+Result<ChildList> read_node_list_parallel(ValueRef v, std::size_t threads) {
+    std::vector<ValueRef> elements;
+    elements.reserve(v.size());
+    for (ValueRef e : v.elements()) elements.push_back(e);
+    const std::size_t n = elements.size();
+    const std::size_t chunks = (n + PARALLEL_CHUNK - 1) / PARALLEL_CHUNK;
+    ChildList list(n);
+    std::vector<std::optional<Error>> errors(chunks);
+    std::atomic<std::size_t> next{0};
+    // The first chunk known to fail: later chunks need not be read.
+    std::atomic<std::size_t> failed{chunks};
+    const auto worker = [&] {
+        const bool was = t_reading_in_parallel;
+        t_reading_in_parallel = true;
+        for (std::size_t c = next.fetch_add(1); c < chunks; c = next.fetch_add(1)) {
+            if (c > failed.load(std::memory_order_relaxed)) continue;
+            const std::size_t end = std::min(n, (c + 1) * PARALLEL_CHUNK);
+            for (std::size_t i = c * PARALLEL_CHUNK; i < end; ++i) {
+                auto node = read_shared_node(elements[i]);
+                if (!node) {
+                    errors[c] = std::move(node.error());
+                    std::size_t seen = failed.load();
+                    while (c < seen && !failed.compare_exchange_weak(seen, c)) {}
+                    break;
+                }
+                list[i] = std::move(*node);
+            }
+        }
+        t_reading_in_parallel = was;
+    };
+    {
+        std::vector<std::jthread> pool;
+        pool.reserve(threads - 1);
+        for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(worker);
+        worker();
+    }
+    for (auto& e : errors) {
+        if (e) return std::unexpected(std::move(*e));
+    }
+    return list;
+}
+
+}  // namespace
+
 Result<ChildList> read_node_list(ValueRef v) {
     TARNOLITE_TRY(tarnolite_json::expect_array(v));
+    const std::size_t n = v.size();
+    if (n >= PARALLEL_MIN && !t_reading_in_parallel) {
+        const std::size_t threads = std::min<std::size_t>(
+            {MAX_THREADS, std::max<std::size_t>(1, std::thread::hardware_concurrency()), n / PARALLEL_CHUNK});
+        if (threads > 1) return read_node_list_parallel(v, threads);
+    }
     ChildList list;
-    list.reserve(v.size());
+    list.reserve(n);
     for (ValueRef e : v.elements()) list.push_back(TARNOLITE_TRY(read_shared_node(e)));
     return list;
 }
@@ -265,8 +333,74 @@ Result<void> write_node(tarnolite_json::Writer& w, const Node& n) {
     return {};
 }
 
+namespace {
+
+thread_local bool t_writing_in_parallel = false;
+
+// A long list written as text on several threads, each chunk into a text of
+// its own, joined in order: the text and the writer's tallies come out as
+// one pass writes them, and of several nodes that cannot be written the
+// first in order is reported.
+Result<void> write_node_list_parallel(tarnolite_json::Writer& w, const ChildList& list, std::size_t threads) {
+    const std::size_t n = list.size();
+    const std::size_t chunks = (n + PARALLEL_CHUNK - 1) / PARALLEL_CHUNK;
+    std::vector<std::string> texts(chunks);
+    std::vector<std::unique_ptr<tarnolite_json::Writer>> parts(chunks);
+    std::vector<std::optional<Error>> errors(chunks);
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> failed{chunks};
+    const auto worker = [&] {
+        const bool was = t_writing_in_parallel;
+        t_writing_in_parallel = true;
+        for (std::size_t c = next.fetch_add(1); c < chunks; c = next.fetch_add(1)) {
+            if (c > failed.load(std::memory_order_relaxed)) continue;
+            parts[c] = std::make_unique<tarnolite_json::Writer>(texts[c], w);
+            const std::size_t end = std::min(n, (c + 1) * PARALLEL_CHUNK);
+            for (std::size_t i = c * PARALLEL_CHUNK; i < end; ++i) {
+                auto written = write_node(*parts[c], *list[i]);
+                if (!written) {
+                    errors[c] = std::move(written.error());
+                    std::size_t seen = failed.load();
+                    while (c < seen && !failed.compare_exchange_weak(seen, c)) {}
+                    break;
+                }
+            }
+        }
+        t_writing_in_parallel = was;
+    };
+    {
+        std::vector<std::jthread> pool;
+        pool.reserve(threads - 1);
+        for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(worker);
+        worker();
+    }
+    for (std::size_t c = 0; c < chunks; ++c) {
+        if (errors[c]) return std::unexpected(std::move(*errors[c]));
+    }
+    std::size_t total = 0;
+    for (const std::string& t : texts) total += t.size() + 1;
+    if (w.is_text()) w.reserve_more(total);
+    for (std::size_t c = 0; c < chunks; ++c) {
+        w.join(*parts[c], texts[c]);
+        std::string().swap(texts[c]);
+    }
+    return {};
+}
+
+}  // namespace
+
 Result<void> write_node_list(tarnolite_json::Writer& w, const ChildList& list) {
     w.begin_array();
+    const std::size_t count = list.size();
+    if (count >= PARALLEL_MIN && w.is_text() && !t_writing_in_parallel) {
+        const std::size_t threads = std::min<std::size_t>(
+            {MAX_THREADS, std::max<std::size_t>(1, std::thread::hardware_concurrency()), count / PARALLEL_CHUNK});
+        if (threads > 1) {
+            TARNOLITE_TRY(write_node_list_parallel(w, list, threads));
+            w.end_array();
+            return {};
+        }
+    }
     for (const NodePtr& n : list) TARNOLITE_TRY(write_node(w, *n));
     w.end_array();
     return {};

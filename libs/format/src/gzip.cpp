@@ -5,6 +5,7 @@
 #include <thread>
 #include <limits>
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 namespace tarnolite_format::gzip {
@@ -26,8 +27,52 @@ std::string zlib_text(const z_stream& z, int code, const char* fallback) {
 
 }  // namespace
 
+namespace {
+
+// FHCRC and the reserved flag bits: zlib checks what libdeflate skips or
+// words differently, so such headers take the zlib path.
+constexpr std::uint8_t ZLIB_ONLY_FLAGS = 0x02 | 0xE0;
+
+// The whole member in one call into a buffer of the stated size. Succeeds
+// only on a stream that zlib reads the same way (valid data, CRC-32 and
+// length checked); anything else (damage, a size beyond the guess or the
+// limit) returns false and is left to zlib, which words the errors and
+// keeps what came out before them.
+bool gunzip_whole(std::span<const std::uint8_t> member, std::uint64_t stop_after, std::uint64_t guess,
+                  std::vector<std::uint8_t>& buf) {
+    if (member.size() < 18 || (member[3] & ZLIB_ONLY_FLAGS) != 0) return false;
+    const std::uint64_t capacity = std::min(stop_after, guess);
+    if (capacity == 0) return false;
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    if (d == nullptr) return false;
+    buf.resize(static_cast<std::size_t>(capacity));
+    std::size_t used_in = 0;
+    std::size_t used_out = 0;
+    const libdeflate_result r =
+        libdeflate_gzip_decompress_ex(d, member.data(), member.size(), buf.data(), buf.size(), &used_in, &used_out);
+    libdeflate_free_decompressor(d);
+    if (r != LIBDEFLATE_SUCCESS) return false;
+    buf.resize(used_out);
+    return true;
+}
+
+}  // namespace
+
 Inflated gunzip(std::span<const std::uint8_t> member, std::uint64_t stop_after) {
     Inflated out;
+    // The common case, a sound file whose trailer states its size: one pass.
+    if (member.size() >= 18) {
+        const std::uint8_t* t = member.data() + member.size() - 4;
+        const std::uint64_t stated =
+            std::uint64_t{t[0]} | std::uint64_t{t[1]} << 8 | std::uint64_t{t[2]} << 16 | std::uint64_t{t[3]} << 24;
+        // A size beyond the limit or beyond what deflate can expand to is
+        // left to zlib, which stops at the limit or words the damage.
+        const bool plausible = stated <= stop_after && stated <= std::uint64_t{member.size()} * 1032;
+        if (plausible && gunzip_whole(member, stop_after, stated, out.bytes)) {
+            return out;
+        }
+        out.bytes.clear();
+    }
     z_stream z{};
     // 16 + 15: a gzip wrapper around a 32 KiB window; inflate stops at the
     // end of the first member and leaves anything after it alone.

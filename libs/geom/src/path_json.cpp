@@ -70,13 +70,48 @@ void write_point(Writer& w, Point p) {
     w.end_array();
 }
 
+// The three writers below spell out what the field lists above write (the
+// same keys, order and omissions), without building an AnchorRepr per anchor:
+// paths are the bulk of a document's text.
 void write_anchor(Writer& w, const Anchor& anchor) {
-    tarnolite_json::write_record(w, ANCHOR_REPR, anchor_repr(anchor));
+    w.begin_object();
+    w.key("p");
+    write_point(w, anchor.p);
+    // Exact comparison, as anchor_repr makes it.
+    if (anchor.in.x != anchor.p.x || anchor.in.y != anchor.p.y) {
+        w.key("in");
+        write_point(w, anchor.in);
+    }
+    if (anchor.out.x != anchor.p.x || anchor.out.y != anchor.p.y) {
+        w.key("out");
+        write_point(w, anchor.out);
+    }
+    if (anchor.kind != AnchorRepr{}.kind) {
+        w.key("kind");
+        w.string(anchor_kind_name(anchor.kind));
+    }
+    w.end_object();
 }
 
-void write_subpath(Writer& w, const SubPath& contour) { tarnolite_json::write_record(w, SUBPATH, contour); }
+void write_subpath(Writer& w, const SubPath& contour) {
+    w.begin_object();
+    w.key("anchors");
+    w.begin_array();
+    for (const Anchor& a : contour.anchors) write_anchor(w, a);
+    w.end_array();
+    w.key("closed");
+    w.boolean(contour.closed);
+    w.end_object();
+}
 
-void write_path(Writer& w, const PathData& path) { tarnolite_json::write_record(w, PATH, path); }
+void write_path(Writer& w, const PathData& path) {
+    w.begin_object();
+    w.key("subpaths");
+    w.begin_array();
+    for (const SubPath& c : path.subpaths) write_subpath(w, c);
+    w.end_array();
+    w.end_object();
+}
 
 void write_path_member(Writer& w, std::string_view key, const PathData& path) {
     w.key(key);
@@ -127,7 +162,24 @@ Result<AnchorKind> read_anchor_kind(ValueRef v) { return tarnolite_json::read_en
 
 Result<AnchorRepr> read_anchor_repr(ValueRef v) { return tarnolite_json::read_record<AnchorRepr>(v, ANCHOR_REPR); }
 
-Result<Anchor> read_anchor(ValueRef v) { return anchor_from(TARNOLITE_TRY(read_anchor_repr(v))); }
+Result<Anchor> read_anchor(ValueRef v) {
+    // The object form, by far the common one, read as the field list reads
+    // it (same keys, duplicates refused, `p` required) without the indirect
+    // calls; the array form and wrong types go through the field list.
+    if (!v.is_object()) return anchor_from(TARNOLITE_TRY(read_anchor_repr(v)));
+    constexpr std::string_view keys[] = {"p", "in", "out", "kind"};
+    AnchorRepr repr;
+    const auto seen = TARNOLITE_TRY(tarnolite_json::walk_fields(v, keys, [&](std::size_t i, ValueRef value) {
+        switch (i) {
+            case 0: return read_value(value, repr.p);
+            case 1: return tarnolite_json::read_value(value, repr.in);
+            case 2: return tarnolite_json::read_value(value, repr.out);
+            default: return read_value(value, repr.kind);
+        }
+    }));
+    if (!seen.test(0)) return std::unexpected(v.missing_field("p"));
+    return anchor_from(repr);
+}
 
 Result<std::vector<Anchor>> read_anchors(ValueRef v) { return tarnolite_json::read_vec<Anchor>(v, read_anchor); }
 

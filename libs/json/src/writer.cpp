@@ -174,6 +174,18 @@ struct Writer::ValueSink {
 
 Writer::Writer(std::string& out, Layout layout) : m_out(&out), m_layout(layout) {}
 
+Writer::Writer(std::string& out, const Writer& outer)
+    : m_out(&out), m_depth(outer.m_depth), m_max_depth(outer.m_max_depth), m_layout(outer.m_layout) {}
+
+void Writer::join(const Writer& part, std::string_view text) {
+    m_max_depth = std::max(m_max_depth, part.m_max_depth);
+    m_non_finite += part.m_non_finite;
+    if (text.empty()) return;
+    if (!m_first) m_out->push_back(',');
+    m_first = false;
+    m_out->append(text);
+}
+
 Writer::Writer(nlohmann::json& out) : m_value(std::make_unique<ValueSink>()) { m_value->root = &out; }
 
 Writer::~Writer() = default;

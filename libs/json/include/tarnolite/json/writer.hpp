@@ -46,6 +46,18 @@ public:
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
+    // A text writer for a run of values inside the innermost open container
+    // of the text writer `outer`, written apart (on another thread, say) and
+    // put back with join(). Its text is what `outer` would write for the same
+    // calls there, less the separator before the run's first value; its
+    // tallies go on from `outer`'s.
+    Writer(std::string& out, const Writer& outer);
+    // Appends the text of a part made with the constructor above (parts in
+    // the order of their values) and takes over its tallies.
+    void join(const Writer& part, std::string_view text);
+    // Room for `bytes` more of text (a text sink only).
+    void reserve_more(std::size_t bytes) { m_out->reserve(m_out->size() + bytes); }
+
     bool is_text() const { return m_value == nullptr; }
     Layout layout() const { return m_layout; }
 
