@@ -166,7 +166,10 @@ std::pair<ByteView, ByteView> split_tail(ByteView body) {
     const std::pair<ByteView, ByteView> whole{body, ByteView{}};
     // Only files with a tail hold the marker at all: finding none anywhere
     // (a fast byte search) spares walking the whole JSON text.
-    if (::memmem(body.data(), body.size(), BLOB_MARKER, sizeof BLOB_MARKER) == nullptr) return whole;
+    if (body.size() < sizeof BLOB_MARKER ||
+        ::memmem(body.data(), body.size(), BLOB_MARKER, sizeof BLOB_MARKER) == nullptr) {
+        return whole;
+    }
     std::size_t i = 0;
     while (i < body.size() && json_space(body[i])) ++i;
     if (i == body.size()) return whole;
