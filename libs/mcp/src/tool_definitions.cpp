@@ -8,63 +8,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tarnolite/engine/cmd/fileio/registry.hpp"
+
 namespace tarnolite_mcp::tools {
 
 namespace {
 
 using nlohmann::json;
 
-// The format registry's records as far as the catalogue reads them: the id,
-// the extensions (the first names written files) and whether the format can
-// be written. Registry order; the ids and extensions are the engine's.
-struct FormatRecord {
-    std::string_view id;
-    std::initializer_list<std::string_view> extensions;
-    bool write = true;
-};
-
-const std::array<FormatRecord, 23>& format_registry() {
-    static const std::array<FormatRecord, 23> REGISTRY{{
-        {"tarnolite", {"tarnolite", "ombrelune", "galvinthorp"}},
-        {"svg", {"svg"}},
-        {"svgz", {"svgz"}},
-        {"pdf", {"pdf"}},
-        {"ai", {"ai"}},
-        {"ait", {"ait"}, false},
-        {"png", {"png"}},
-        {"jpg", {"jpg", "jpeg"}},
-        {"gif", {"gif"}},
-        {"webp", {"webp"}},
-        {"tiff", {"tif", "tiff"}},
-        {"bmp", {"bmp"}},
-        {"template", {"qztemplate"}},
-        {"png8", {"png"}},
-        {"txt", {"txt"}},
-        {"dxf", {"dxf"}},
-        {"eps", {"eps"}},
-        {"emf", {"emf"}},
-        {"wmf", {"wmf"}},
-        {"tga", {"tga"}},
-        {"psd", {"psd"}},
-        {"affinity", {"af", "afdesign", "afpub"}, false},
-        {"psb", {"psb"}, false},
-    }};
-    return REGISTRY;
-}
-
-// The record a format name or extension names: an id first, then the first
-// record listing it as an extension.
-const FormatRecord* find_format(std::string_view name) {
-    for (const FormatRecord& record : format_registry()) {
-        if (record.id == name) return &record;
-    }
-    for (const FormatRecord& record : format_registry()) {
-        for (std::string_view extension : record.extensions) {
-            if (extension == name) return &record;
-        }
-    }
-    return nullptr;
-}
+namespace fileio = tarnolite_engine::cmd::fileio;
 
 // "a, .b, .c": the extensions joined for a sentence that already wrote the
 // first dot.
@@ -80,10 +32,10 @@ std::string join_extensions(std::initializer_list<std::string_view> extensions) 
 std::string save_file_description() {
     std::string extensions;
     for (std::string_view name : {"tarnolite", "template", "pdf", "svg", "svgz", "ai"}) {
-        const FormatRecord* record = find_format(name);
-        if (record == nullptr || record->extensions.size() == 0) continue;
+        const fileio::Format* record = fileio::format(name);
+        if (record == nullptr || record->extensions.empty()) continue;
         if (!extensions.empty()) extensions += ", .";
-        extensions += *record->extensions.begin();
+        extensions += record->extensions.front();
     }
     return "Save the active document with the engine's document.save: by default to its own file in its own format "
            "(native .tarnolite unless it was opened from or saved as SVG, PDF or a restorable .ai). With `path`, the "
@@ -107,7 +59,7 @@ std::string open_file_description() {
 
 json writable_format_ids() {
     json ids = json::array();
-    for (const FormatRecord& record : format_registry()) {
+    for (const fileio::Format& record : fileio::formats()) {
         if (record.write) ids.push_back(std::string(record.id));
     }
     return ids;

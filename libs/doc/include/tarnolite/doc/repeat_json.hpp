@@ -22,7 +22,7 @@ void write_repeat_kind(tarnolite_json::Writer& w, const RepeatKind& kind);
 // `RepeatSpec::deserialize`: the payload of a repeat node kind, its source
 // read by the child-list reader.
 [[nodiscard]] tarnolite_json::Result<RepeatSpec> read_repeat_spec(tarnolite_json::ValueRef v);
-// The spec's keys inside the kind object the caller has opened; fails only
+// The repeat record's keys inside the kind object the caller has opened; fails only
 // where writing a source node fails.
 [[nodiscard]] tarnolite_json::Result<void> write_repeat_spec_fields(tarnolite_json::Writer& w, const RepeatSpec& spec);
 
