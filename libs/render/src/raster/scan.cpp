@@ -6,6 +6,8 @@
 #include <cstring>
 #include <numbers>
 
+#include <emmintrin.h>
+
 namespace tarnolite_render::raster::detail {
 
 using tarnolite_geom::Affine;
@@ -119,36 +121,103 @@ std::int64_t fixed_x(double x, double origin, std::int64_t limit) {
     return static_cast<std::int64_t>(f + 0.5);
 }
 
-// A pixel's coverage byte from its summed area.
-std::uint8_t coverage_byte(double v) {
-    const double a = std::fabs(v);
-    const double cov = a < 1.0 ? a : 1.0;
-    return static_cast<std::uint8_t>(static_cast<std::int32_t>(cov * 255.0 + 0.5));
+// Cells are marked in blocks of this many (four vectors of four): a block
+// no edge touched holds zeros, so its pixels all take the sum that reached it.
+constexpr std::size_t MARK_CELLS = 16;
+
+// Adds the area right of one piece of an edge within a row, from x `xa` to
+// `xb` in cell units (both within the row's cells), with signed height `d`:
+// the cell holding each part of the piece gets the area right of it inside
+// the cell, the next cell the rest, so that the running sum along the row
+// is the coverage of each pixel.
+[[gnu::always_inline]] inline void add_piece(float* row, std::uint8_t* marks, float xa, float xb, float d) {
+    const float lo = std::min(xa, xb), hi = std::max(xa, xb);
+    const auto i0 = static_cast<std::size_t>(lo);
+    const float lo_floor = float(i0);
+    auto i1 = static_cast<std::size_t>(hi);
+    if (float(i1) < hi) ++i1;
+    const float hi_ceil = float(i1);
+    const std::size_t last = std::max(i0 + 1, i1) / MARK_CELLS;
+    for (std::size_t m = i0 / MARK_CELLS; m <= last; ++m) marks[m] = 1;
+    if (i1 <= i0 + 1) {
+        // Within one cell: the part right of the piece's middle.
+        const float mid = 0.5f * (lo + hi) - lo_floor;
+        row[i0] += d - d * mid;
+        row[i0 + 1] += d * mid;
+        return;
+    }
+    const float inv = 1.0f / (hi - lo);
+    const float f0 = lo - lo_floor;
+    const float a0 = 0.5f * inv * (1.0f - f0) * (1.0f - f0);
+    const float f1 = hi - hi_ceil + 1.0f;
+    const float am = 0.5f * inv * f1 * f1;
+    row[i0] += d * a0;
+    if (i1 == i0 + 2) {
+        row[i0 + 1] += d * (1.0f - a0 - am);
+    } else {
+        const float a1 = inv * (1.5f - f0);
+        row[i0 + 1] += d * (a1 - a0);
+        const float step = d * inv;
+        for (std::size_t i = i0 + 2; i + 1 < i1; ++i) row[i] += step;
+        const float a2 = a1 + float(i1 - i0 - 3) * inv;
+        row[i1 - 1] += d * (1.0f - a2 - am);
+    }
+    row[i1] += d * am;
 }
 
-// The running sum of `n` cells continuing from `acc`, in place; returns the
-// last sum. Four cells at a time with one add on the chain from block to
-// block, which the summing of one cell after the other would have on every
-// cell. Blocks start at multiples of four from the row's first cell, so a
-// row sums the same way whichever of its stretches are summed.
-double running_sum(double* row, std::size_t n, double acc) {
-    std::size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const double r0 = row[i], r1 = row[i + 1], r2 = row[i + 2], r3 = row[i + 3];
-        const double t01 = r0 + r1, t0123 = t01 + (r2 + r3);
-        const double s1 = acc + t01;
-        row[i] = acc + r0;
-        row[i + 1] = s1;
-        row[i + 2] = s1 + r2;
-        row[i + 3] = acc = acc + t0123;
+// A piece reaching beyond the row's cells [0, limit]: what lies left of
+// cell 0 is wholly left of every pixel drawn, so its height goes to cell 0;
+// what lies right of `limit` reaches no pixel drawn and is dropped. The
+// height splits in proportion to the length along x (the piece is straight).
+void add_clipped_piece(float* row, std::uint8_t* marks, float xa, float xb, float d, float limit) {
+    const float lo = std::min(xa, xb), hi = std::max(xa, xb);
+    if (!(hi > lo)) {
+        if (lo < 0.0f) {
+            row[0] += d;
+            marks[0] = 1;
+        } else if (lo <= limit) {
+            add_piece(row, marks, lo, lo, d);
+        }
+        return;
     }
-    for (; i < n; ++i) row[i] = acc += row[i];
+    const float span = hi - lo;
+    if (lo < 0.0f) {
+        row[0] += d * ((std::min(hi, 0.0f) - lo) / span);
+        marks[0] = 1;
+    }
+    const float a = std::max(lo, 0.0f), b = std::min(hi, limit);
+    if (b > a) add_piece(row, marks, a, b, d * ((b - a) / span));
+}
+
+// Running sums of 16 cells from `acc` (each lane holding the sum so far),
+// written as coverage bytes; the cells are cleared for the next use.
+[[gnu::always_inline]] inline __m128 sum_block(float* cells, std::uint8_t* out, __m128 acc) {
+    const __m128 sign = _mm_set1_ps(-0.0f), one = _mm_set1_ps(1.0f), k255 = _mm_set1_ps(255.0f),
+                 half = _mm_set1_ps(0.5f);
+    __m128i words[4];
+    for (int k = 0; k < 4; ++k) {
+        __m128 v = _mm_loadu_ps(cells + 4 * k);
+        v = _mm_add_ps(v, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 4)));
+        v = _mm_add_ps(v, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 8)));
+        v = _mm_add_ps(v, acc);
+        acc = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128 c = _mm_add_ps(_mm_mul_ps(_mm_min_ps(_mm_andnot_ps(sign, v), one), k255), half);
+        words[k] = _mm_cvttps_epi32(c);
+        _mm_storeu_ps(cells + 4 * k, _mm_setzero_ps());
+    }
+    const __m128i bytes =
+        _mm_packus_epi16(_mm_packs_epi32(words[0], words[1]), _mm_packs_epi32(words[2], words[3]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
     return acc;
 }
 
-// Cells are marked in blocks of this many: a block no edge touched holds
-// zeros, so its pixels all take the sum that reached it.
-constexpr std::size_t MARK_CELLS = 8;
+// The coverage byte of a sum, by the same steps as sum_block.
+std::uint8_t coverage_byte(__m128 acc) {
+    const __m128 c = _mm_add_ps(
+        _mm_mul_ps(_mm_min_ps(_mm_andnot_ps(_mm_set1_ps(-0.0f), acc), _mm_set1_ps(1.0f)), _mm_set1_ps(255.0f)),
+        _mm_set1_ps(0.5f));
+    return static_cast<std::uint8_t>(_mm_cvtsi128_si32(_mm_cvttps_epi32(c)));
+}
 
 }  // namespace
 
@@ -175,12 +244,6 @@ void EdgeList::line(const Point& a, const Point& b) {
     } else {
         e = {b.x, b.y, a.x, a.y, 0.0, -1};
     }
-    const auto grid = [](double y) {
-        return static_cast<std::int64_t>(floor_of(std::clamp(y * SUB_ROWS, -1e15, 1e15)));
-    };
-    e.j0 = grid(e.y0);
-    e.j1 = grid(e.y1);
-    if (e.j0 >= e.j1) return;
     e.dxdy = (e.x1 - e.x0) / (e.y1 - e.y0);
     edges.push_back(e);
 }
@@ -248,6 +311,8 @@ bool stroke_edges(const BezPath& path, const Affine& xf, const StrokeStyle& styl
         contour.clear();
     };
     std::vector<Point>& pts = scratch.stroke_points;
+    std::vector<Vec2>& units = scratch.units;
+    std::vector<double>& lengths = scratch.lengths;
     for (const Run& r : runs) {
         // Consecutive duplicates carry no direction.
         pts.clear();
@@ -261,22 +326,27 @@ bool stroke_edges(const BezPath& path, const Affine& xf, const StrokeStyle& styl
             continue;
         }
         if (pts.size() == 2) closed = false;
+        // Each segment's direction and length, for both sides.
+        units.clear();
+        lengths.clear();
+        for (std::size_t i = 0; i < pts.size(); ++i) {
+            const Vec2 d = pts[(i + 1) % pts.size()] - pts[i];
+            const double len = length_of(d.x, d.y);
+            units.push_back({d.x / len, d.y / len});
+            lengths.push_back(len);
+        }
         // The left side of the points in order, from the first segment's
         // start to the last segment's end (around every vertex when closed).
         const auto side = [&](bool reversed) {
             const std::size_t n = pts.size();
             const auto at = [&](std::size_t i) { return reversed ? pts[n - 1 - i] : pts[i]; };
             const std::size_t segments = closed ? n : n - 1;
-            const auto dir = [&](std::size_t i) {
-                const Vec2 d = at((i + 1) % n) - at(i);
-                const double len = length_of(d.x, d.y);
-                return Vec2{d.x / len, d.y / len};
-            };
+            // Segment i of the reversed line is segment (2n − 2 − i) mod n
+            // of the line, run backwards.
+            const auto seg = [&](std::size_t i) { return reversed ? (2 * n - 2 - i) % n : i; };
+            const auto dir = [&](std::size_t i) { return reversed ? -units[seg(i)] : units[seg(i)]; };
+            const auto length = [&](std::size_t i) { return lengths[seg(i)]; };
             const auto left = [&](Vec2 u) { return Vec2{-u.y * hw, u.x * hw}; };
-            const auto length = [&](std::size_t i) {
-                const Vec2 d = at((i + 1) % n) - at(i % n);
-                return length_of(d.x, d.y);
-            };
             // The join at vertex `v` between the segments before and after
             // it; the contour ends at the earlier segment's offset end. When
             // `closing`, the later segment's offset start is the contour's
@@ -287,16 +357,20 @@ bool stroke_edges(const BezPath& path, const Affine& xf, const StrokeStyle& styl
                 const Point p = at(v % n);
                 const double turn = cross(u0, u1);
                 const double dot = u0.x * u1.x + u0.y * u1.y;
+                // Where the two offset lines cross, which both the earlier
+                // segment's offset end and the later one's start lie in line
+                // with: it stands for both.
+                const auto corner = [&](Point x) {
+                    contour.back() = xf * x;
+                    if (closing) contour.front() = contour.back();
+                };
                 if (turn > 0.0) {
                     // Inner side: where the two offset lines cross when both
                     // segments reach that far, else through the vertex (the
                     // fold is then covered twice, which non-zero allows).
                     const double reach = hw * turn / (1.0 + dot);
                     if (dot > -0.999 && reach <= length(before) && reach <= length(after)) {
-                        const Point x = xf * (p + (o0 + o1) * (1.0 / (1.0 + dot)));
-                        contour.back() = x;
-                        if (closing) contour.front() = x;
-                        else contour.push_back(x);
+                        corner(p + (o0 + o1) * (1.0 / (1.0 + dot)));
                         return;
                     }
                     put(p);
@@ -309,7 +383,10 @@ bool stroke_edges(const BezPath& path, const Affine& xf, const StrokeStyle& styl
                         arc(p, from, sweep);
                     } else if (style.join == LineJoin::Miter &&
                                2.0 <= style.miter_limit * style.miter_limit * (1.0 + dot) && dot > -1.0) {
-                        put(p + (o0 + o1) * (1.0 / (1.0 + dot)));
+                        // The miter's tip: the outline runs on along both
+                        // offset lines to it.
+                        corner(p + (o0 + o1) * (1.0 / (1.0 + dot)));
+                        return;
                     }
                 }
                 if (!closing) put(p + o1);
@@ -362,9 +439,18 @@ void scan_rows(const EdgeList& list, FillRule rule, const Box& box, ScanScratch&
     s.alpha.resize(std::size_t(width));
 
     const auto& edges = list.edges;
-    s.order.resize(edges.size());
-    for (std::uint32_t i = 0; i < s.order.size(); ++i) s.order[i] = i;
-    std::sort(s.order.begin(), s.order.end(), [&](std::uint32_t a, std::uint32_t b) { return edges[a].j0 < edges[b].j0; });
+    const auto grid = [](double y) {
+        return static_cast<std::int64_t>(floor_of(std::clamp(y * SUB_ROWS, -1e15, 1e15)));
+    };
+    s.spans.resize(edges.size());
+    s.order.clear();
+    for (std::uint32_t i = 0; i < edges.size(); ++i) {
+        s.spans[i] = {grid(edges[i].y0), grid(edges[i].y1)};
+        // An edge between two sub-row centres crosses none.
+        if (s.spans[i].first < s.spans[i].second) s.order.push_back(i);
+    }
+    std::sort(s.order.begin(), s.order.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return s.spans[a].first < s.spans[b].first; });
     s.active.clear();
     std::size_t next = 0;
     const bool even_odd = rule == FillRule::EvenOdd;
@@ -376,11 +462,11 @@ void scan_rows(const EdgeList& list, FillRule rule, const Box& box, ScanScratch&
         for (std::int32_t k = 0; k < SUB_ROWS; ++k) {
             const std::int64_t j = std::int64_t{y} * SUB_ROWS + k;
             const double ys = (double(j) + 0.5) / SUB_ROWS;
-            while (next < s.order.size() && edges[s.order[next]].j0 <= j) s.active.push_back(s.order[next++]);
+            while (next < s.order.size() && s.spans[s.order[next]].first <= j) s.active.push_back(s.order[next++]);
             s.crossings.clear();
             for (std::size_t i = 0; i < s.active.size();) {
                 const Edge& e = edges[s.active[i]];
-                if (e.j1 <= j) {
+                if (s.spans[s.active[i]].second <= j) {
                     s.active[i] = s.active.back();
                     s.active.pop_back();
                     continue;
@@ -445,98 +531,94 @@ void scan_rows(const EdgeList& list, FillRule rule, const Box& box, ScanScratch&
 void area_rows(const EdgeList& list, const Box& box, ScanScratch& s, void* context,
                void (*emit)(void*, std::int32_t, std::int32_t, std::int32_t, const std::uint8_t*)) {
     if (list.edges.empty() || box.empty() || list.broken) return;
-    // Cells are counted from the shape's own left edge, whatever the tile,
-    // so that every tile adds the same numbers in the same order.
-    const std::int32_t sx0 = floor_int(list.x0);
-    const std::int32_t sx1 = floor_int(list.x1) + 2;
-    const std::int32_t ry0 = std::max(box.y0, floor_int(list.y0));
+    // The pixels drawn are the shape's extent within the box: columns
+    // [wx0, wx1) of rows [ry0, ry1). A row's cells are cell 0, which gathers
+    // everything left of the first pixel drawn, cells 1 … n for the pixels,
+    // and a spare cell or two on the right. Cells and rows are counted from
+    // places that do not depend on the band, so every band adds the same
+    // numbers in the same order and the bytes agree whatever the threads.
+    const std::int32_t wx0 = std::max(box.x0, floor_int(list.x0));
+    const std::int32_t wx1 = std::min(box.x1, ceil_int(list.x1));
+    const std::int32_t sy0 = floor_int(list.y0);
+    const std::int32_t ry0 = std::max(box.y0, sy0);
     const std::int32_t ry1 = std::min(box.y1, ceil_int(list.y1));
-    const std::int32_t ox0 = std::max(box.x0, sx0), ox1 = std::min(box.x1, sx1);
-    if (ry0 >= ry1 || ox0 >= ox1) return;
-    const std::size_t stride = std::size_t(sx1 - sx0) + 1;
-    constexpr std::int32_t CHUNK = 32;
-    s.alpha.resize(std::size_t(ox1 - ox0));
-    for (std::int32_t c0 = ry0; c0 < ry1; c0 += CHUNK) {
-        const std::int32_t c1 = std::min(ry1, c0 + CHUNK);
-        // The cells are all zero between chunks: each row clears the blocks
-        // it marked once it has been read.
-        if (s.area.size() < stride * std::size_t(c1 - c0)) s.area.resize(stride * std::size_t(c1 - c0), 0.0);
-        const std::size_t marks_per_row = stride / MARK_CELLS + 1;
+    if (ry0 >= ry1 || wx0 >= wx1) return;
+    const auto n = static_cast<std::size_t>(wx1 - wx0);
+    const std::size_t cells = (n + 3 + MARK_CELLS - 1) / MARK_CELLS * MARK_CELLS;
+    const std::size_t marks_per_row = cells / MARK_CELLS;
+    const double ox = double(wx0) - 1.0, oy = double(sy0);
+    const float limit = float(n + 1);
+    // Rows at a time: as many as keep the cells within a core's first cache.
+    const auto chunk = static_cast<std::int32_t>(std::clamp<std::size_t>(16384 / cells, 1, 64));
+    s.alpha.resize(cells);
+    for (std::int32_t c0 = ry0; c0 < ry1; c0 += chunk) {
+        const std::int32_t c1 = std::min(ry1, c0 + chunk);
+        // The cells are all zero between uses: each row clears the blocks it
+        // marked once it has been read.
+        if (s.area.size() < cells * std::size_t(c1 - c0)) s.area.resize(cells * std::size_t(c1 - c0), 0.0f);
         s.marks.assign(marks_per_row * std::size_t(c1 - c0), 0);
         for (const Edge& e : list.edges) {
             const std::int32_t e0 = std::max(c0, floor_int(e.y0));
             const std::int32_t e1 = std::min(c1, ceil_int(e.y1));
+            if (e0 >= e1) continue;
+            const float fx0 = float(e.x0 - ox), fx1 = float(e.x1 - ox);
+            const float fy0 = float(e.y0 - oy), fy1 = float(e.y1 - oy);
+            const auto dxdy = float(e.dxdy), dir = float(e.dir);
+            const bool inside = std::min(fx0, fx1) >= 0.0f && std::max(fx0, fx1) <= limit;
             for (std::int32_t y = e0; y < e1; ++y) {
-                const double ya = std::max(double(y), e.y0), yb = std::min(double(y) + 1.0, e.y1);
+                const auto top = float(y - sy0);
+                const float ya = std::max(top, fy0), yb = std::min(top + 1.0f, fy1);
                 if (!(yb > ya)) continue;
-                const double xa = (ya == e.y0 ? e.x0 : e.x0 + (ya - e.y0) * e.dxdy) - sx0;
-                const double xb = (yb == e.y1 ? e.x1 : e.x0 + (yb - e.y0) * e.dxdy) - sx0;
-                const double d = (yb - ya) * e.dir;
-                double* row = s.area.data() + std::size_t(y - c0) * stride;
-                const double lo = std::clamp(std::min(xa, xb), 0.0, double(stride - 2));
-                const double hi = std::clamp(std::max(xa, xb), 0.0, double(stride - 2));
-                const double lo_floor = floor_of(lo);
-                const auto i0 = static_cast<std::size_t>(lo_floor);
-                const double hi_ceil = ceil_of(hi);
-                const auto i1 = static_cast<std::size_t>(hi_ceil);
-                // The cells written below: i0 up to i1, or i0 + 1 within one cell.
+                const float xa = ya == fy0 ? fx0 : fx0 + (ya - fy0) * dxdy;
+                const float xb = yb == fy1 ? fx1 : fx0 + (yb - fy0) * dxdy;
+                const float d = (yb - ya) * dir;
+                float* row = s.area.data() + std::size_t(y - c0) * cells;
                 std::uint8_t* marks = s.marks.data() + std::size_t(y - c0) * marks_per_row;
-                const std::size_t last = std::max(i0 + 1, i1) / MARK_CELLS;
-                for (std::size_t m = i0 / MARK_CELLS; m <= last; ++m) marks[m] = 1;
-                if (i1 <= i0 + 1) {
-                    // Within one cell: the part right of the edge's middle.
-                    const double mid = 0.5 * (lo + hi) - lo_floor;
-                    row[i0] += d - d * mid;
-                    row[i0 + 1] += d * mid;
+                if (inside) {
+                    add_piece(row, marks, xa, xb, d);
                 } else {
-                    const double inv = 1.0 / (hi - lo);
-                    const double f0 = lo - lo_floor;
-                    const double a0 = 0.5 * inv * (1.0 - f0) * (1.0 - f0);
-                    const double f1 = hi - hi_ceil + 1.0;
-                    const double am = 0.5 * inv * f1 * f1;
-                    row[i0] += d * a0;
-                    if (i1 == i0 + 2) {
-                        row[i0 + 1] += d * (1.0 - a0 - am);
-                    } else {
-                        const double a1 = inv * (1.5 - f0);
-                        row[i0 + 1] += d * (a1 - a0);
-                        for (std::size_t i = i0 + 2; i + 1 < i1; ++i) row[i] += d * inv;
-                        const double a2 = a1 + double(i1 - i0 - 3) * inv;
-                        row[i1 - 1] += d * (1.0 - a2 - am);
-                    }
-                    row[i1] += d * am;
+                    add_clipped_piece(row, marks, xa, xb, d, limit);
                 }
             }
         }
-        // Per row: the running sum of the cells where edges wrote, and
-        // the sum that reached them over the blocks between (the inside of
-        // a shape, or the gap inside a stroke), then the covered stretch.
-        const std::size_t skip = std::size_t(ox0 - sx0), count = std::size_t(ox1 - ox0), n = skip + count;
+        // Per row: running sums where edges wrote, and the sum that reached
+        // them over the blocks between (the inside of a shape, or the gap
+        // inside a stroke); covered stretches are passed on, split where a
+        // whole block is uncovered.
         std::uint8_t* alpha = s.alpha.data();
         for (std::int32_t y = c0; y < c1; ++y) {
-            double* row = s.area.data() + std::size_t(y - c0) * stride;
+            float* row = s.area.data() + std::size_t(y - c0) * cells;
             const std::uint8_t* marks = s.marks.data() + std::size_t(y - c0) * marks_per_row;
-            double acc = 0.0;
-            for (std::size_t a = 0; a < n; a += MARK_CELLS) {
-                const std::size_t e = std::min(n, a + MARK_CELLS);
-                const std::size_t from = std::max(a, skip);
-                if (marks[a / MARK_CELLS]) {
-                    // Whole blocks of the row, however far this tile reaches,
-                    // so that every tile sums the same way.
-                    acc = running_sum(row + a, std::min(stride, a + MARK_CELLS) - a, acc);
-                    for (std::size_t i = from; i < e; ++i) alpha[i - skip] = coverage_byte(row[i]);
-                } else if (e > from) {
-                    std::memset(alpha + (from - skip), coverage_byte(acc), e - from);
+            constexpr std::size_t NONE = ~std::size_t{0};
+            std::size_t from = NONE;
+            // The pixels of cells [a, b), bare ends trimmed.
+            const auto pass = [&](std::size_t a, std::size_t b) {
+                a = std::max<std::size_t>(a, 1);
+                b = std::min(b, n + 1);
+                while (a < b && alpha[a] == 0) ++a;
+                while (b > a && alpha[b - 1] == 0) --b;
+                if (b > a)
+                    emit(context, y, wx0 + static_cast<std::int32_t>(a - 1), static_cast<std::int32_t>(b - a),
+                         alpha + a);
+            };
+            __m128 acc = _mm_setzero_ps();
+            for (std::size_t m = 0; m < marks_per_row; ++m) {
+                std::uint8_t* out = alpha + m * MARK_CELLS;
+                if (marks[m]) {
+                    acc = sum_block(row + m * MARK_CELLS, out, acc);
+                    if (from == NONE) from = m * MARK_CELLS;
+                    continue;
+                }
+                const std::uint8_t byte = coverage_byte(acc);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_set1_epi8(static_cast<char>(byte)));
+                if (byte == 0 && from != NONE) {
+                    pass(from, m * MARK_CELLS);
+                    from = NONE;
+                } else if (byte != 0 && from == NONE) {
+                    from = m * MARK_CELLS;
                 }
             }
-            for (std::size_t m = 0; m < marks_per_row; ++m)
-                if (marks[m])
-                    std::fill(row + m * MARK_CELLS, row + std::min(stride, (m + 1) * MARK_CELLS), 0.0);
-            std::size_t lo = 0, hi = count;
-            while (lo < hi && alpha[lo] == 0) ++lo;
-            while (hi > lo && alpha[hi - 1] == 0) --hi;
-            if (hi > lo)
-                emit(context, y, ox0 + static_cast<std::int32_t>(lo), static_cast<std::int32_t>(hi - lo), alpha + lo);
+            if (from != NONE) pass(from, cells);
         }
     }
 }
@@ -569,48 +651,55 @@ namespace {
 
 namespace {
 
-// src + dst·(255 − sa)/255 on a run of fully covered pixels: one factor for
-// the whole run and no branch per pixel.
-void blend_run(std::uint32_t* __restrict dst, std::size_t n, std::uint32_t src) {
-    const std::uint32_t inv = 255 - (src >> 24);
-    constexpr std::size_t BLOCK = 8;
-    std::size_t i = 0;
-    for (; i + BLOCK <= n; i += BLOCK)
-        for (std::size_t k = 0; k < BLOCK; ++k) dst[i + k] = add_word(src, mul_word(dst[i + k], inv));
-    for (; i < n; ++i) dst[i] = add_word(src, mul_word(dst[i], inv));
+// x·a / 255 on 16-bit lanes, rounded as mul_word rounds.
+[[gnu::always_inline]] inline __m128i mul_lanes(__m128i x, __m128i a) {
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, a), _mm_set1_epi16(0x80));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// Four pixels at once, each with its own coverage byte of `m4`: the source
+// scaled by the coverage, then source-over, with the same steps and the same
+// rounding as mul_word and add_word.
+[[gnu::always_inline]] inline __m128i over4(__m128i d, std::uint32_t m4, __m128i src16) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i m = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(m4)), zero);
+    m = _mm_unpacklo_epi16(m, m);
+    const __m128i s_lo = mul_lanes(src16, _mm_unpacklo_epi32(m, m));
+    const __m128i s_hi = mul_lanes(src16, _mm_unpackhi_epi32(m, m));
+    // 255 minus each scaled source's alpha, on all four lanes of its pixel.
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i i_lo = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(s_lo, 0xff), 0xff));
+    const __m128i i_hi = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(s_hi, 0xff), 0xff));
+    const __m128i d_lo = mul_lanes(_mm_unpacklo_epi8(d, zero), i_lo);
+    const __m128i d_hi = mul_lanes(_mm_unpackhi_epi8(d, zero), i_hi);
+    return _mm_adds_epu8(_mm_packus_epi16(s_lo, s_hi), _mm_packus_epi16(d_lo, d_hi));
 }
 
 }  // namespace
 
 void composite_solid(std::uint32_t* dst, const std::uint8_t* alpha, std::int32_t n, std::uint32_t src) {
-    const std::uint32_t sa = src >> 24;
+    const __m128i src16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(src)), _mm_setzero_si128());
+    const __m128i src4 = _mm_set1_epi32(static_cast<int>(src));
+    // An opaque source replaces what lies below without reading it.
+    const bool opaque = (src >> 24) == 255;
     std::int32_t i = 0;
-    while (i < n) {
+    for (; i + 4 <= n; i += 4) {
+        std::uint32_t m4 = 0;
+        std::memcpy(&m4, alpha + i, 4);
+        // Uncovered: the gap inside a stroke's outline.
+        if (m4 == 0) continue;
+        auto* p = reinterpret_cast<__m128i*>(dst + i);
+        if (m4 == 0xffffffffu && opaque) {
+            _mm_storeu_si128(p, src4);
+        } else {
+            _mm_storeu_si128(p, over4(_mm_loadu_si128(p), m4, src16));
+        }
+    }
+    for (; i < n; ++i) {
         const std::uint32_t m = alpha[i];
-        if (m == 255) {
-            // A run of full coverage: the inside of a shape.
-            std::int32_t j = i + 1;
-            while (j < n && alpha[j] == 255) ++j;
-            // An opaque source replaces what lies below without reading it.
-            if (sa == 255) {
-                std::fill(dst + i, dst + j, src);
-            } else {
-                blend_run(dst + i, std::size_t(j - i), src);
-            }
-            i = j;
-            continue;
-        }
-        if (m == 0) {
-            // Uncovered stretches (inside a stroke's outline) eight at a time.
-            ++i;
-            std::uint64_t eight = 0;
-            while (i + 8 <= n && (std::memcpy(&eight, alpha + i, 8), eight == 0)) i += 8;
-            continue;
-        }
+        if (m == 0) continue;
         const std::uint32_t s = mul_word(src, m);
-        const std::uint32_t a = s >> 24;
-        dst[i] = a == 255 ? s : add_word(s, mul_word(dst[i], 255 - a));
-        ++i;
+        dst[i] = add_word(s, mul_word(dst[i], 255 - (s >> 24)));
     }
 }
 

@@ -35,9 +35,6 @@ struct Edge {
     double y1 = 0;
     double dxdy = 0;
     std::int32_t dir = 1;
-    // The sub-rows it crosses, [j0, j1), each sub-row 1/15 pixel high.
-    std::int64_t j0 = 0;
-    std::int64_t j1 = 0;
 };
 
 // A shape's outline as device-space edges, with their extent.
@@ -68,14 +65,18 @@ struct FlatRun {
 struct ScanScratch {
     std::vector<FlatRun> runs;
     std::vector<tarnolite_geom::Point> stroke_points;
+    std::vector<tarnolite_geom::Vec2> units;
+    std::vector<double> lengths;
     EdgeList edges;
     std::vector<std::uint32_t> order;
     std::vector<std::uint32_t> active;
+    // Sub-rows each edge crosses, [first, second), for the sub-row scanner.
+    std::vector<std::pair<std::int64_t, std::int64_t>> spans;
     std::vector<std::pair<double, std::int32_t>> crossings;
     std::vector<std::int32_t> cover;
     std::vector<std::int32_t> delta;
     std::vector<std::uint8_t> alpha;
-    std::vector<double> area;
+    std::vector<float> area;
     std::vector<std::uint8_t> marks;
     std::vector<tarnolite_geom::Point> points;
     std::vector<tarnolite_geom::Point> polygon;
