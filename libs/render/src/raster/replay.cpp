@@ -6,6 +6,7 @@
 // source images (sampler.cpp), and every layer's surface is limited to the
 // device box of its content within the tile.
 #include <cairo.h>
+#include <emmintrin.h>
 
 #include <algorithm>
 #include <atomic>
@@ -813,13 +814,22 @@ void render_tile(const DisplayList& list, std::span<const std::uint32_t> picks, 
         replayer.run();
     }
     // Native ARGB32 words lie in memory as B, G, R, A: swap to R, G, B, A,
-    // a word at a time.
+    // four words at a time.
+    const __m128i keep = _mm_set1_epi32(static_cast<int>(0xff00ff00u)), low = _mm_set1_epi32(0xff);
     const auto swapped = [](std::uint32_t w) {
         return (w & 0xff00ff00u) | ((w >> 16) & 0xffu) | ((w & 0xffu) << 16);
     };
     for (std::int32_t y = tile.y0; y < tile.y1; ++y) {
         std::uint8_t* p = out.data() + std::size_t(y) * stride + std::size_t(tile.x0) * 4;
-        for (std::int32_t x = 0; x < tile.width(); ++x, p += 4) {
+        std::int32_t x = 0;
+        for (; x + 4 <= tile.width(); x += 4, p += 16) {
+            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i r = _mm_or_si128(_mm_and_si128(w, keep),
+                                           _mm_or_si128(_mm_and_si128(_mm_srli_epi32(w, 16), low),
+                                                        _mm_slli_epi32(_mm_and_si128(w, low), 16)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), r);
+        }
+        for (; x < tile.width(); ++x, p += 4) {
             std::uint32_t w = 0;
             std::memcpy(&w, p, 4);
             w = swapped(w);

@@ -595,7 +595,11 @@ void area_rows(const EdgeList& list, const Box& box, ScanScratch& s, void* conte
             const auto pass = [&](std::size_t a, std::size_t b) {
                 a = std::max<std::size_t>(a, 1);
                 b = std::min(b, n + 1);
+                // Eight bytes at a time where a whole word is bare.
+                std::uint64_t word = 0;
+                while (a + 8 <= b && (std::memcpy(&word, alpha + a, 8), word == 0)) a += 8;
                 while (a < b && alpha[a] == 0) ++a;
+                while (b >= a + 8 && (std::memcpy(&word, alpha + b - 8, 8), word == 0)) b -= 8;
                 while (b > a && alpha[b - 1] == 0) --b;
                 if (b > a)
                     emit(context, y, wx0 + static_cast<std::int32_t>(a - 1), static_cast<std::int32_t>(b - a),
