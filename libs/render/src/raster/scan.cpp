@@ -137,8 +137,10 @@ constexpr std::size_t MARK_CELLS = 16;
     auto i1 = static_cast<std::size_t>(hi);
     if (float(i1) < hi) ++i1;
     const float hi_ceil = float(i1);
-    const std::size_t last = std::max(i0 + 1, i1) / MARK_CELLS;
-    for (std::size_t m = i0 / MARK_CELLS; m <= last; ++m) marks[m] = 1;
+    const std::size_t first = i0 / MARK_CELLS, last = std::max(i0 + 1, i1) / MARK_CELLS;
+    marks[first] = 1;
+    marks[last] = 1;
+    for (std::size_t m = first + 1; m < last; ++m) marks[m] = 1;
     if (i1 <= i0 + 1) {
         // Within one cell: the part right of the piece's middle.
         const float mid = 0.5f * (lo + hi) - lo_floor;
@@ -337,24 +339,21 @@ bool stroke_edges(const BezPath& path, const Affine& xf, const StrokeStyle& styl
         }
         // The left side of the points in order, from the first segment's
         // start to the last segment's end (around every vertex when closed).
-        const auto side = [&](bool reversed) {
+        const auto side = [&] {
             const std::size_t n = pts.size();
-            const auto at = [&](std::size_t i) { return reversed ? pts[n - 1 - i] : pts[i]; };
+            const auto at = [&](std::size_t i) { return pts[i]; };
             const std::size_t segments = closed ? n : n - 1;
-            // Segment i of the reversed line is segment (2n − 2 − i) mod n
-            // of the line, run backwards.
-            const auto seg = [&](std::size_t i) { return reversed ? (2 * n - 2 - i) % n : i; };
-            const auto dir = [&](std::size_t i) { return reversed ? -units[seg(i)] : units[seg(i)]; };
-            const auto length = [&](std::size_t i) { return lengths[seg(i)]; };
+            const auto dir = [&](std::size_t i) { return units[i]; };
+            const auto length = [&](std::size_t i) { return lengths[i]; };
             const auto left = [&](Vec2 u) { return Vec2{-u.y * hw, u.x * hw}; };
             // The join at vertex `v` between the segments before and after
             // it; the contour ends at the earlier segment's offset end. When
             // `closing`, the later segment's offset start is the contour's
             // first point already.
             const auto join = [&](std::size_t v, bool closing) {
-                const std::size_t before = (v + segments - 1) % segments, after = v % segments;
+                const std::size_t before = v == 0 ? segments - 1 : v - 1, after = v;
                 const Vec2 u0 = dir(before), u1 = dir(after), o0 = left(u0), o1 = left(u1);
-                const Point p = at(v % n);
+                const Point p = at(v);
                 const double turn = cross(u0, u1);
                 const double dot = u0.x * u1.x + u0.y * u1.y;
                 // Where the two offset lines cross, which both the earlier
@@ -398,7 +397,7 @@ bool stroke_edges(const BezPath& path, const Affine& xf, const StrokeStyle& styl
                 } else {
                     join(i, false);
                 }
-                put(at((i + 1) % n) + o1);
+                put(at(i + 1 == n ? 0 : i + 1) + o1);
             }
             if (closed) {
                 join(0, true);
@@ -415,9 +414,16 @@ bool stroke_edges(const BezPath& path, const Affine& xf, const StrokeStyle& styl
             }
         };
         contour.clear();
-        side(false);
+        side();
         if (closed) close_contour();
-        side(true);
+        // The other side is the left side of the points in reverse: segment
+        // i of the reversed line is segment n − 2 − i run backwards, and the
+        // closing segment stays last.
+        std::reverse(pts.begin(), pts.end());
+        std::reverse(units.begin(), units.end() - 1);
+        std::reverse(lengths.begin(), lengths.end() - 1);
+        for (Vec2& u : units) u = -u;
+        side();
         close_contour();
     }
     return !out.broken;
@@ -595,12 +601,11 @@ void area_rows(const EdgeList& list, const Box& box, ScanScratch& s, void* conte
             const auto pass = [&](std::size_t a, std::size_t b) {
                 a = std::max<std::size_t>(a, 1);
                 b = std::min(b, n + 1);
-                // Eight bytes at a time where a whole word is bare.
+                // Bare words at the ends (compositing passes over single
+                // bare pixels about as fast as looking for them).
                 std::uint64_t word = 0;
                 while (a + 8 <= b && (std::memcpy(&word, alpha + a, 8), word == 0)) a += 8;
-                while (a < b && alpha[a] == 0) ++a;
                 while (b >= a + 8 && (std::memcpy(&word, alpha + b - 8, 8), word == 0)) b -= 8;
-                while (b > a && alpha[b - 1] == 0) --b;
                 if (b > a)
                     emit(context, y, wx0 + static_cast<std::int32_t>(a - 1), static_cast<std::int32_t>(b - a),
                          alpha + a);
@@ -631,39 +636,16 @@ void area_rows(const EdgeList& list, const Box& box, ScanScratch& s, void* conte
 
 namespace {
 
-// x·a / 255 on the four bytes of a word, rounded as the backend rounds.
-[[gnu::always_inline]] inline std::uint32_t mul_word(std::uint32_t x, std::uint32_t a) {
-    std::uint32_t lo = (x & 0x00ff00ffu) * a + 0x00800080u;
-    lo = ((lo + ((lo >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
-    std::uint32_t hi = ((x >> 8) & 0x00ff00ffu) * a + 0x00800080u;
-    hi = (hi + ((hi >> 8) & 0x00ff00ffu)) & 0xff00ff00u;
-    return lo | hi;
-}
-
-// Byte-wise saturating sum.
-[[gnu::always_inline]] inline std::uint32_t add_word(std::uint32_t x, std::uint32_t y) {
-    std::uint32_t lo = (x & 0x00ff00ffu) + (y & 0x00ff00ffu);
-    lo |= 0x01000100u - ((lo >> 8) & 0x00ff00ffu);
-    lo &= 0x00ff00ffu;
-    std::uint32_t hi = ((x >> 8) & 0x00ff00ffu) + ((y >> 8) & 0x00ff00ffu);
-    hi |= 0x01000100u - ((hi >> 8) & 0x00ff00ffu);
-    hi &= 0x00ff00ffu;
-    return lo | (hi << 8);
-}
-
-}  // namespace
-
-namespace {
-
-// x·a / 255 on 16-bit lanes, rounded as mul_word rounds.
+// x·a / 255 on 16-bit lanes, rounded as the backend rounds: t = x·a + 128,
+// then (t + t / 256) / 256.
 [[gnu::always_inline]] inline __m128i mul_lanes(__m128i x, __m128i a) {
     const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, a), _mm_set1_epi16(0x80));
     return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
 }
 
 // Four pixels at once, each with its own coverage byte of `m4`: the source
-// scaled by the coverage, then source-over, with the same steps and the same
-// rounding as mul_word and add_word.
+// scaled by the coverage, then source-over with a saturating add, with the
+// backend's own 8-bit steps.
 [[gnu::always_inline]] inline __m128i over4(__m128i d, std::uint32_t m4, __m128i src16) {
     const __m128i zero = _mm_setzero_si128();
     __m128i m = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(m4)), zero);
@@ -699,11 +681,17 @@ void composite_solid(std::uint32_t* dst, const std::uint8_t* alpha, std::int32_t
             _mm_storeu_si128(p, over4(_mm_loadu_si128(p), m4, src16));
         }
     }
-    for (; i < n; ++i) {
-        const std::uint32_t m = alpha[i];
-        if (m == 0) continue;
-        const std::uint32_t s = mul_word(src, m);
-        dst[i] = add_word(s, mul_word(dst[i], 255 - (s >> 24)));
+    if (i < n) {
+        // The last one to three pixels through a copy of four.
+        const auto rest = static_cast<std::size_t>(n - i);
+        std::uint32_t m4 = 0;
+        std::memcpy(&m4, alpha + i, rest);
+        if (m4 == 0) return;
+        std::uint32_t four[4] = {};
+        std::memcpy(four, dst + i, rest * 4);
+        const __m128i done = over4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(four)), m4, src16);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(four), done);
+        std::memcpy(dst + i, four, rest * 4);
     }
 }
 
