@@ -15,6 +15,7 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "raster/display_list.hpp"
@@ -397,7 +398,10 @@ public:
             if (const auto* d = std::get_if<DrawCmd>(&c)) {
                 const Box region = d->bounds.intersect(m_boxes.back());
                 if (!region.empty()) draw(*d, region);
-            } else if (const auto* l = std::get_if<LayerCmd>(&c)) {
+                continue;
+            }
+            settle();
+            if (const auto* l = std::get_if<LayerCmd>(&c)) {
                 const Box eff = l->content.intersect(m_boxes.back());
                 if (eff.empty()) {
                     // Nothing of the layer here; destination-in still clears.
@@ -425,11 +429,24 @@ public:
             }
         }
         TARNOLITE_CHECK(m_open.empty());
+        settle();
         cairo_surface_flush(m_surface);
         TARNOLITE_CHECK(cairo_status(m_cr) == CAIRO_STATUS_SUCCESS);
     }
 
 private:
+    // Tells Cairo what was drawn straight into its current target since it
+    // last touched it; due before any Cairo call that reads or changes it.
+    void settle() {
+        if (!m_view) return;
+        if (!m_dirty.empty())
+            cairo_surface_mark_dirty_rectangle(m_view_target, static_cast<int>(m_dirty.x0 + m_view->dx),
+                                               static_cast<int>(m_dirty.y0 + m_view->dy), m_dirty.width(),
+                                               m_dirty.height());
+        m_view.reset();
+        m_dirty = {};
+    }
+
     void set_shape_state(std::optional<std::uint8_t> aliasing, FillRule rule) {
         cairo_set_antialias(m_cr, aliasing ? CAIRO_ANTIALIAS_NONE : m_smooth);
         cairo_set_fill_rule(m_cr, rule == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
@@ -659,30 +676,35 @@ private:
         const std::uint32_t src = solid_word(whole_step(solid->color.r), whole_step(solid->color.g),
                                              whole_step(solid->color.b), whole_step(solid->color.a));
         if (src == 0) return true;
-        cairo_surface_t* target = cairo_get_group_target(m_cr);
-        const SurfaceView view(target);
-        const auto row = [&](std::int32_t y, std::int32_t x, std::int32_t n, const std::uint8_t* alpha) {
-            std::uint32_t* dst = view.at(x, y);
-            // Rows come one after another: ask for the pixels two rows down
-            // now, so they arrive while this row is composited (a prefetch
-            // past the surface is harmless).
-            const char* ahead = reinterpret_cast<const char*>(dst) + 2 * std::ptrdiff_t{view.stride};
-            for (std::int32_t k = 0; k < n; k += 16) __builtin_prefetch(ahead + std::ptrdiff_t{k} * 4, 1);
-            __builtin_prefetch(ahead + std::ptrdiff_t{n - 1} * 4, 1);
-            composite_solid(dst, alpha, n, src);
-        };
+        // Shapes drawn one after another into the same target share one
+        // view of it and one notice to Cairo (settle).
+        if (!m_view) {
+            m_view_target = cairo_get_group_target(m_cr);
+            m_view.emplace(m_view_target);
+        }
+        const SurfaceView& view = *m_view;
         if (d.stroke || d.rule == FillRule::NonZero) {
-            scan_area(edges, region, m_scan, row);
+            const PixelTarget target{view.data,
+                                     view.stride,
+                                     static_cast<std::int32_t>(view.dx),
+                                     static_cast<std::int32_t>(view.dy),
+                                     view.width,
+                                     view.height};
+            TARNOLITE_CHECK(target.holds(region));
+            fill_area(edges, region, m_scan, target, src);
         } else {
+            const auto row = [&](std::int32_t y, std::int32_t x, std::int32_t n, const std::uint8_t* alpha) {
+                composite_solid(view.at(x, y), alpha, n, src);
+            };
             scan(edges, d.rule, region, m_scan, row);
         }
-        cairo_surface_mark_dirty_rectangle(target, static_cast<int>(region.x0 + view.dx),
-                                           static_cast<int>(region.y0 + view.dy), region.width(), region.height());
+        m_dirty = m_dirty.unite(region);
         return true;
     }
 
     void draw(const DrawCmd& d, const Box& region) {
         if (scan_draw(d, region)) return;
+        settle();
         if (d.op == CompOp::SourceOver && d.mix != Mix::Normal) {
             // Blend mixes are composited by our own arithmetic from a group.
             push_group(region, false);
@@ -747,6 +769,11 @@ private:
     cairo_t* m_cr = nullptr;
     std::vector<Box> m_boxes;
     std::vector<std::size_t> m_open;
+    // The current target while shapes are drawn straight into it, and the
+    // box they changed.
+    std::optional<SurfaceView> m_view;
+    cairo_surface_t* m_view_target = nullptr;
+    Box m_dirty;
 };
 
 std::vector<Box> tiles_of(std::int32_t width, std::int32_t height, std::uint16_t threads) {

@@ -121,9 +121,9 @@ std::int64_t fixed_x(double x, double origin, std::int64_t limit) {
     return static_cast<std::int64_t>(f + 0.5);
 }
 
-// Cells are marked in blocks of this many (four vectors of four): a block
+// Cells are marked in blocks of this many (two vectors of four): a block
 // no edge touched holds zeros, so its pixels all take the sum that reached it.
-constexpr std::size_t MARK_CELLS = 16;
+constexpr std::size_t MARK_CELLS = 8;
 
 // Adds the area right of one piece of an edge within a row, from x `xa` to
 // `xb` in cell units (both within the row's cells), with signed height `d`:
@@ -168,36 +168,34 @@ constexpr std::size_t MARK_CELLS = 16;
 }
 
 // A piece reaching beyond the row's cells [0, limit]: what lies left of
-// cell 0 is wholly left of every pixel drawn, so its height goes to cell 0;
-// what lies right of `limit` reaches no pixel drawn and is dropped. The
-// height splits in proportion to the length along x (the piece is straight).
-void add_clipped_piece(float* row, std::uint8_t* marks, float xa, float xb, float d, float limit) {
+// cell 0 is wholly left of every pixel drawn, so its height goes to the
+// row's carry; what lies right of `limit` reaches no pixel drawn and is
+// dropped. The height splits in proportion to the length along x (the piece
+// is straight).
+void add_clipped_piece(float* row, float& carry, std::uint8_t* marks, float xa, float xb, float d, float limit) {
     const float lo = std::min(xa, xb), hi = std::max(xa, xb);
     if (!(hi > lo)) {
         if (lo < 0.0f) {
-            row[0] += d;
-            marks[0] = 1;
+            carry += d;
         } else if (lo <= limit) {
             add_piece(row, marks, lo, lo, d);
         }
         return;
     }
     const float span = hi - lo;
-    if (lo < 0.0f) {
-        row[0] += d * ((std::min(hi, 0.0f) - lo) / span);
-        marks[0] = 1;
-    }
+    if (lo < 0.0f) carry += d * ((std::min(hi, 0.0f) - lo) / span);
     const float a = std::max(lo, 0.0f), b = std::min(hi, limit);
     if (b > a) add_piece(row, marks, a, b, d * ((b - a) / span));
 }
 
-// Running sums of 16 cells from `acc` (each lane holding the sum so far),
-// written as coverage bytes; the cells are cleared for the next use.
+// Running sums of a block of cells from `acc` (each lane holding the sum so
+// far), written as coverage bytes; the cells are cleared for the next use.
 [[gnu::always_inline]] inline __m128 sum_block(float* cells, std::uint8_t* out, __m128 acc) {
+    static_assert(MARK_CELLS == 8);
     const __m128 sign = _mm_set1_ps(-0.0f), one = _mm_set1_ps(1.0f), k255 = _mm_set1_ps(255.0f),
                  half = _mm_set1_ps(0.5f);
-    __m128i words[4];
-    for (int k = 0; k < 4; ++k) {
+    __m128i words[2];
+    for (int k = 0; k < 2; ++k) {
         __m128 v = _mm_loadu_ps(cells + 4 * k);
         v = _mm_add_ps(v, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 4)));
         v = _mm_add_ps(v, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 8)));
@@ -207,9 +205,8 @@ void add_clipped_piece(float* row, std::uint8_t* marks, float xa, float xb, floa
         words[k] = _mm_cvttps_epi32(c);
         _mm_storeu_ps(cells + 4 * k, _mm_setzero_ps());
     }
-    const __m128i bytes =
-        _mm_packus_epi16(_mm_packs_epi32(words[0], words[1]), _mm_packs_epi32(words[2], words[3]));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+    const __m128i shorts = _mm_packs_epi32(words[0], words[1]);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(shorts, shorts));
     return acc;
 }
 
@@ -534,104 +531,6 @@ void scan_rows(const EdgeList& list, FillRule rule, const Box& box, ScanScratch&
     }
 }
 
-void area_rows(const EdgeList& list, const Box& box, ScanScratch& s, void* context,
-               void (*emit)(void*, std::int32_t, std::int32_t, std::int32_t, const std::uint8_t*)) {
-    if (list.edges.empty() || box.empty() || list.broken) return;
-    // The pixels drawn are the shape's extent within the box: columns
-    // [wx0, wx1) of rows [ry0, ry1). A row's cells are cell 0, which gathers
-    // everything left of the first pixel drawn, cells 1 … n for the pixels,
-    // and a spare cell or two on the right. Cells and rows are counted from
-    // places that do not depend on the band, so every band adds the same
-    // numbers in the same order and the bytes agree whatever the threads.
-    const std::int32_t wx0 = std::max(box.x0, floor_int(list.x0));
-    const std::int32_t wx1 = std::min(box.x1, ceil_int(list.x1));
-    const std::int32_t sy0 = floor_int(list.y0);
-    const std::int32_t ry0 = std::max(box.y0, sy0);
-    const std::int32_t ry1 = std::min(box.y1, ceil_int(list.y1));
-    if (ry0 >= ry1 || wx0 >= wx1) return;
-    const auto n = static_cast<std::size_t>(wx1 - wx0);
-    const std::size_t cells = (n + 3 + MARK_CELLS - 1) / MARK_CELLS * MARK_CELLS;
-    const std::size_t marks_per_row = cells / MARK_CELLS;
-    const double ox = double(wx0) - 1.0, oy = double(sy0);
-    const float limit = float(n + 1);
-    // Rows at a time: as many as keep the cells within a core's first cache.
-    const auto chunk = static_cast<std::int32_t>(std::clamp<std::size_t>(16384 / cells, 1, 64));
-    s.alpha.resize(cells);
-    for (std::int32_t c0 = ry0; c0 < ry1; c0 += chunk) {
-        const std::int32_t c1 = std::min(ry1, c0 + chunk);
-        // The cells are all zero between uses: each row clears the blocks it
-        // marked once it has been read.
-        if (s.area.size() < cells * std::size_t(c1 - c0)) s.area.resize(cells * std::size_t(c1 - c0), 0.0f);
-        s.marks.assign(marks_per_row * std::size_t(c1 - c0), 0);
-        for (const Edge& e : list.edges) {
-            const std::int32_t e0 = std::max(c0, floor_int(e.y0));
-            const std::int32_t e1 = std::min(c1, ceil_int(e.y1));
-            if (e0 >= e1) continue;
-            const float fx0 = float(e.x0 - ox), fx1 = float(e.x1 - ox);
-            const float fy0 = float(e.y0 - oy), fy1 = float(e.y1 - oy);
-            const auto dxdy = float(e.dxdy), dir = float(e.dir);
-            const bool inside = std::min(fx0, fx1) >= 0.0f && std::max(fx0, fx1) <= limit;
-            for (std::int32_t y = e0; y < e1; ++y) {
-                const auto top = float(y - sy0);
-                const float ya = std::max(top, fy0), yb = std::min(top + 1.0f, fy1);
-                if (!(yb > ya)) continue;
-                const float xa = ya == fy0 ? fx0 : fx0 + (ya - fy0) * dxdy;
-                const float xb = yb == fy1 ? fx1 : fx0 + (yb - fy0) * dxdy;
-                const float d = (yb - ya) * dir;
-                float* row = s.area.data() + std::size_t(y - c0) * cells;
-                std::uint8_t* marks = s.marks.data() + std::size_t(y - c0) * marks_per_row;
-                if (inside) {
-                    add_piece(row, marks, xa, xb, d);
-                } else {
-                    add_clipped_piece(row, marks, xa, xb, d, limit);
-                }
-            }
-        }
-        // Per row: running sums where edges wrote, and the sum that reached
-        // them over the blocks between (the inside of a shape, or the gap
-        // inside a stroke); covered stretches are passed on, split where a
-        // whole block is uncovered.
-        std::uint8_t* alpha = s.alpha.data();
-        for (std::int32_t y = c0; y < c1; ++y) {
-            float* row = s.area.data() + std::size_t(y - c0) * cells;
-            const std::uint8_t* marks = s.marks.data() + std::size_t(y - c0) * marks_per_row;
-            constexpr std::size_t NONE = ~std::size_t{0};
-            std::size_t from = NONE;
-            // The pixels of cells [a, b), bare ends trimmed.
-            const auto pass = [&](std::size_t a, std::size_t b) {
-                a = std::max<std::size_t>(a, 1);
-                b = std::min(b, n + 1);
-                // Bare words at the ends (compositing passes over single
-                // bare pixels about as fast as looking for them).
-                std::uint64_t word = 0;
-                while (a + 8 <= b && (std::memcpy(&word, alpha + a, 8), word == 0)) a += 8;
-                while (b >= a + 8 && (std::memcpy(&word, alpha + b - 8, 8), word == 0)) b -= 8;
-                if (b > a)
-                    emit(context, y, wx0 + static_cast<std::int32_t>(a - 1), static_cast<std::int32_t>(b - a),
-                         alpha + a);
-            };
-            __m128 acc = _mm_setzero_ps();
-            for (std::size_t m = 0; m < marks_per_row; ++m) {
-                std::uint8_t* out = alpha + m * MARK_CELLS;
-                if (marks[m]) {
-                    acc = sum_block(row + m * MARK_CELLS, out, acc);
-                    if (from == NONE) from = m * MARK_CELLS;
-                    continue;
-                }
-                const std::uint8_t byte = coverage_byte(acc);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_set1_epi8(static_cast<char>(byte)));
-                if (byte == 0 && from != NONE) {
-                    pass(from, m * MARK_CELLS);
-                    from = NONE;
-                } else if (byte != 0 && from == NONE) {
-                    from = m * MARK_CELLS;
-                }
-            }
-            if (from != NONE) pass(from, cells);
-        }
-    }
-}
-
 }  // namespace scan_detail
 
 namespace {
@@ -692,6 +591,124 @@ void composite_solid(std::uint32_t* dst, const std::uint8_t* alpha, std::int32_t
         const __m128i done = over4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(four)), m4, src16);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(four), done);
         std::memcpy(dst + i, four, rest * 4);
+    }
+}
+
+bool PixelTarget::holds(const Box& b) const {
+    return b.empty() || (b.x0 + dx >= 0 && b.y0 + dy >= 0 && b.x1 + dx <= width && b.y1 + dy <= height);
+}
+
+namespace {
+
+// Eight pixels through their coverage bytes `m8`, four at a time.
+[[gnu::always_inline]] inline void over8(std::uint32_t* dst, std::uint64_t m8, __m128i src16, __m128i src4,
+                                         bool opaque) {
+    for (int h = 0; h < 2; ++h) {
+        const auto m4 = static_cast<std::uint32_t>(m8 >> (32 * h));
+        // Uncovered: the gap inside a stroke's outline.
+        if (m4 == 0) continue;
+        auto* p = reinterpret_cast<__m128i*>(dst + 4 * h);
+        if (m4 == 0xffffffffu && opaque) {
+            _mm_storeu_si128(p, src4);
+        } else {
+            _mm_storeu_si128(p, over4(_mm_loadu_si128(p), m4, src16));
+        }
+    }
+}
+
+}  // namespace
+
+void fill_area(const EdgeList& list, const Box& box, ScanScratch& s, const PixelTarget& target, std::uint32_t src) {
+    if (src == 0) return;
+    if (list.edges.empty() || box.empty() || list.broken) return;
+    // The pixels drawn are the shape's extent within the box: columns
+    // [wx0, wx1) of rows [ry0, ry1). Cell k of a row is pixel wx0 + k; what
+    // lies left of the first pixel is gathered in the row's carry, and a
+    // spare cell or two on the right take what spills past the last.
+    // Cells and rows are counted from places that do not depend on the band,
+    // so every band adds the same numbers in the same order and the bytes
+    // agree whatever the threads.
+    const std::int32_t wx0 = std::max(box.x0, floor_int(list.x0));
+    const std::int32_t wx1 = std::min(box.x1, ceil_int(list.x1));
+    const std::int32_t sy0 = floor_int(list.y0);
+    const std::int32_t ry0 = std::max(box.y0, sy0);
+    const std::int32_t ry1 = std::min(box.y1, ceil_int(list.y1));
+    if (ry0 >= ry1 || wx0 >= wx1) return;
+    const auto n = static_cast<std::size_t>(wx1 - wx0);
+    const std::size_t cells = (n + 2 + MARK_CELLS - 1) / MARK_CELLS * MARK_CELLS;
+    const std::size_t marks_per_row = cells / MARK_CELLS;
+    const double ox = double(wx0), oy = double(sy0);
+    const float limit = float(n);
+    // A whole last block may be composited when the target holds it (its
+    // pixels past the shape get no coverage and keep their bytes).
+    const bool whole_last = target.holds({wx0, ry0, wx0 + static_cast<std::int32_t>(cells), ry1});
+    // Rows at a time: as many as keep the cells within a core's first cache.
+    const auto chunk = static_cast<std::int32_t>(std::clamp<std::size_t>(16384 / cells, 1, 64));
+    const __m128i src16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(src)), _mm_setzero_si128());
+    const __m128i src4 = _mm_set1_epi32(static_cast<int>(src));
+    const bool opaque = (src >> 24) == 255;
+    for (std::int32_t c0 = ry0; c0 < ry1; c0 += chunk) {
+        const std::int32_t c1 = std::min(ry1, c0 + chunk);
+        const auto rows = std::size_t(c1 - c0);
+        // The cells are all zero between uses: each row clears the blocks it
+        // marked once it has been read.
+        if (s.area.size() < cells * rows) s.area.resize(cells * rows, 0.0f);
+        s.marks.assign(marks_per_row * rows, 0);
+        s.carry.assign(rows, 0.0f);
+        for (const Edge& e : list.edges) {
+            const std::int32_t e0 = std::max(c0, floor_int(e.y0));
+            const std::int32_t e1 = std::min(c1, ceil_int(e.y1));
+            if (e0 >= e1) continue;
+            const float fx0 = float(e.x0 - ox), fx1 = float(e.x1 - ox);
+            const float fy0 = float(e.y0 - oy), fy1 = float(e.y1 - oy);
+            const auto dxdy = float(e.dxdy), dir = float(e.dir);
+            const bool inside = std::min(fx0, fx1) >= 0.0f && std::max(fx0, fx1) <= limit;
+            for (std::int32_t y = e0; y < e1; ++y) {
+                const auto top = float(y - sy0);
+                const float ya = std::max(top, fy0), yb = std::min(top + 1.0f, fy1);
+                if (!(yb > ya)) continue;
+                const float xa = ya == fy0 ? fx0 : fx0 + (ya - fy0) * dxdy;
+                const float xb = yb == fy1 ? fx1 : fx0 + (yb - fy0) * dxdy;
+                const float d = (yb - ya) * dir;
+                float* row = s.area.data() + std::size_t(y - c0) * cells;
+                std::uint8_t* marks = s.marks.data() + std::size_t(y - c0) * marks_per_row;
+                if (inside) {
+                    add_piece(row, marks, xa, xb, d);
+                } else {
+                    add_clipped_piece(row, s.carry[std::size_t(y - c0)], marks, xa, xb, d, limit);
+                }
+            }
+        }
+        // Per row: running sums where edges wrote, and the sum that reached
+        // them over the blocks between (the inside of a shape, or the gap
+        // inside a stroke), composited block by block as they come.
+        for (std::int32_t y = c0; y < c1; ++y) {
+            float* row = s.area.data() + std::size_t(y - c0) * cells;
+            const std::uint8_t* marks = s.marks.data() + std::size_t(y - c0) * marks_per_row;
+            std::uint32_t* pixels = target.at(wx0, y);
+            __m128 acc = _mm_set1_ps(s.carry[std::size_t(y - c0)]);
+            for (std::size_t m = 0; m < marks_per_row; ++m) {
+                std::uint8_t bytes[MARK_CELLS];
+                std::uint64_t m8 = 0;
+                if (marks[m]) {
+                    acc = sum_block(row + m * MARK_CELLS, bytes, acc);
+                    std::memcpy(&m8, bytes, MARK_CELLS);
+                } else {
+                    m8 = 0x0101010101010101ull * coverage_byte(acc);
+                }
+                const std::size_t k0 = m * MARK_CELLS;
+                if (m8 == 0 || k0 >= n) continue;
+                if (k0 + MARK_CELLS <= n) {
+                    over8(pixels + k0, m8, src16, src4, opaque);
+                } else if (whole_last) {
+                    // Past the shape's last pixel: no coverage.
+                    over8(pixels + k0, m8 & (~std::uint64_t{0} >> (8 * (k0 + MARK_CELLS - n))), src16, src4, opaque);
+                } else {
+                    std::memcpy(bytes, &m8, MARK_CELLS);
+                    composite_solid(pixels + k0, bytes, static_cast<std::int32_t>(n - k0), src);
+                }
+            }
+        }
     }
 }
 

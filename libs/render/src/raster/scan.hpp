@@ -77,6 +77,7 @@ struct ScanScratch {
     std::vector<std::int32_t> delta;
     std::vector<std::uint8_t> alpha;
     std::vector<float> area;
+    std::vector<float> carry;
     std::vector<std::uint8_t> marks;
     std::vector<tarnolite_geom::Point> points;
     std::vector<tarnolite_geom::Point> polygon;
@@ -102,14 +103,34 @@ template <class RowFn>
 void scan(const EdgeList& edges, tarnolite_geom::path::FillRule rule, const Box& box, ScanScratch& scratch,
           RowFn&& row);
 
-// The same under the non-zero rule by exact area: each edge adds the area
-// it bounds, cell by cell, per pixel row rather than per sub-row, and a pixel
+// Device pixels drawn into straight: pixel (x, y) of the frame is the native
+// ARGB32 word at data + (y + dy)·stride + (x + dx)·4, for x + dx in
+// [0, width) and y + dy in [0, height).
+struct PixelTarget {
+    std::uint8_t* data = nullptr;
+    std::ptrdiff_t stride = 0;
+    std::int32_t dx = 0;
+    std::int32_t dy = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+
+    std::uint32_t* at(std::int32_t x, std::int32_t y) const {
+        return reinterpret_cast<std::uint32_t*>(data + std::ptrdiff_t{y + dy} * stride) + (x + dx);
+    }
+    // Whether every pixel of `box` lies in the target.
+    bool holds(const Box& box) const;
+};
+
+// Source-over of `src` (a premultiplied native ARGB32 word) through the
+// coverage of the edges under the non-zero rule, within `box` (which the
+// target must hold), computed by exact area: each edge adds the area it
+// bounds, cell by cell, per pixel row rather than per sub-row, and a pixel
 // is covered by the magnitude of the sum. Exact wherever the outline does
 // not cover a pixel twice (simple shapes; a stroke outline but where it folds
 // over itself inside a join); axis-aligned edges come out as the backend's
 // own exact box coverage.
-template <class RowFn>
-void scan_area(const EdgeList& edges, const Box& box, ScanScratch& scratch, RowFn&& row);
+void fill_area(const EdgeList& edges, const Box& box, ScanScratch& scratch, const PixelTarget& target,
+               std::uint32_t src);
 
 // Source-over of `src` (a premultiplied native ARGB32 word) onto `n` pixels
 // through their coverage, with the 8-bit arithmetic of the backend's own
@@ -125,8 +146,6 @@ std::uint32_t solid_word(double r, double g, double b, double a);
 namespace scan_detail {
 void scan_rows(const EdgeList& edges, tarnolite_geom::path::FillRule rule, const Box& box, ScanScratch& scratch,
                void* context, void (*emit)(void*, std::int32_t, std::int32_t, std::int32_t, const std::uint8_t*));
-void area_rows(const EdgeList& edges, const Box& box, ScanScratch& scratch, void* context,
-              void (*emit)(void*, std::int32_t, std::int32_t, std::int32_t, const std::uint8_t*));
 }
 
 template <class RowFn>
@@ -136,14 +155,6 @@ void scan(const EdgeList& edges, tarnolite_geom::path::FillRule rule, const Box&
                            [](void* c, std::int32_t y, std::int32_t x, std::int32_t n, const std::uint8_t* a) {
                                (*static_cast<std::remove_reference_t<RowFn>*>(c))(y, x, n, a);
                            });
-}
-
-template <class RowFn>
-void scan_area(const EdgeList& edges, const Box& box, ScanScratch& scratch, RowFn&& row) {
-    scan_detail::area_rows(edges, box, scratch, const_cast<void*>(static_cast<const void*>(&row)),
-                          [](void* c, std::int32_t y, std::int32_t x, std::int32_t n, const std::uint8_t* a) {
-                              (*static_cast<std::remove_reference_t<RowFn>*>(c))(y, x, n, a);
-                          });
 }
 
 }  // namespace tarnolite_render::raster::detail
