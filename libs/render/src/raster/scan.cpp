@@ -132,15 +132,18 @@ constexpr std::size_t MARK_CELLS = 8;
 // is the coverage of each pixel.
 [[gnu::always_inline]] inline void add_piece(float* row, std::uint8_t* marks, float xa, float xb, float d) {
     const float lo = std::min(xa, xb), hi = std::max(xa, xb);
-    const auto i0 = static_cast<std::size_t>(lo);
+    // Cells number fewer than 2³¹ (a row is at most a surface wide), and a
+    // piece starts no farther left than a rounding step below cell 0.
+    const auto i0 = static_cast<std::int32_t>(lo);
     const float lo_floor = float(i0);
-    auto i1 = static_cast<std::size_t>(hi);
+    auto i1 = static_cast<std::int32_t>(hi);
     if (float(i1) < hi) ++i1;
     const float hi_ceil = float(i1);
-    const std::size_t first = i0 / MARK_CELLS, last = std::max(i0 + 1, i1) / MARK_CELLS;
+    const auto first = static_cast<std::uint32_t>(i0) / MARK_CELLS;
+    const auto last = static_cast<std::uint32_t>(std::max(i0 + 1, i1)) / MARK_CELLS;
     marks[first] = 1;
     marks[last] = 1;
-    for (std::size_t m = first + 1; m < last; ++m) marks[m] = 1;
+    for (std::uint32_t m = first + 1; m < last; ++m) marks[m] = 1;
     if (i1 <= i0 + 1) {
         // Within one cell: the part right of the piece's middle.
         const float mid = 0.5f * (lo + hi) - lo_floor;
@@ -160,7 +163,7 @@ constexpr std::size_t MARK_CELLS = 8;
         const float a1 = inv * (1.5f - f0);
         row[i0 + 1] += d * (a1 - a0);
         const float step = d * inv;
-        for (std::size_t i = i0 + 2; i + 1 < i1; ++i) row[i] += step;
+        for (std::int32_t i = i0 + 2; i + 1 < i1; ++i) row[i] += step;
         const float a2 = a1 + float(i1 - i0 - 3) * inv;
         row[i1 - 1] += d * (1.0f - a2 - am);
     }
@@ -600,18 +603,39 @@ bool PixelTarget::holds(const Box& b) const {
 
 namespace {
 
+// What source-over of a solid colour needs, worked out once per shape.
+struct SolidSource {
+    __m128i src16;
+    __m128i src4;
+    // 255 minus the source's alpha on every lane.
+    __m128i inv16;
+    bool opaque = false;
+
+    explicit SolidSource(std::uint32_t src)
+        : src16(_mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(src)), _mm_setzero_si128())),
+          src4(_mm_set1_epi32(static_cast<int>(src))),
+          inv16(_mm_set1_epi16(static_cast<short>(255 - (src >> 24)))),
+          opaque((src >> 24) == 255) {}
+};
+
 // Eight pixels through their coverage bytes `m8`, four at a time.
-[[gnu::always_inline]] inline void over8(std::uint32_t* dst, std::uint64_t m8, __m128i src16, __m128i src4,
-                                         bool opaque) {
+[[gnu::always_inline]] inline void over8(std::uint32_t* dst, std::uint64_t m8, const SolidSource& source) {
     for (int h = 0; h < 2; ++h) {
         const auto m4 = static_cast<std::uint32_t>(m8 >> (32 * h));
         // Uncovered: the gap inside a stroke's outline.
         if (m4 == 0) continue;
         auto* p = reinterpret_cast<__m128i*>(dst + 4 * h);
-        if (m4 == 0xffffffffu && opaque) {
-            _mm_storeu_si128(p, src4);
+        if (m4 != 0xffffffffu) {
+            _mm_storeu_si128(p, over4(_mm_loadu_si128(p), m4, source.src16));
+        } else if (source.opaque) {
+            _mm_storeu_si128(p, source.src4);
         } else {
-            _mm_storeu_si128(p, over4(_mm_loadu_si128(p), m4, src16));
+            // Fully covered: the source as it is over what lies below, the
+            // same steps as over4 with a coverage of 255.
+            const __m128i d = _mm_loadu_si128(p), zero = _mm_setzero_si128();
+            const __m128i d_lo = mul_lanes(_mm_unpacklo_epi8(d, zero), source.inv16);
+            const __m128i d_hi = mul_lanes(_mm_unpackhi_epi8(d, zero), source.inv16);
+            _mm_storeu_si128(p, _mm_adds_epu8(source.src4, _mm_packus_epi16(d_lo, d_hi)));
         }
     }
 }
@@ -644,9 +668,7 @@ void fill_area(const EdgeList& list, const Box& box, ScanScratch& s, const Pixel
     const bool whole_last = target.holds({wx0, ry0, wx0 + static_cast<std::int32_t>(cells), ry1});
     // Rows at a time: as many as keep the cells within a core's first cache.
     const auto chunk = static_cast<std::int32_t>(std::clamp<std::size_t>(16384 / cells, 1, 64));
-    const __m128i src16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(src)), _mm_setzero_si128());
-    const __m128i src4 = _mm_set1_epi32(static_cast<int>(src));
-    const bool opaque = (src >> 24) == 255;
+    const SolidSource source(src);
     for (std::int32_t c0 = ry0; c0 < ry1; c0 += chunk) {
         const std::int32_t c1 = std::min(ry1, c0 + chunk);
         const auto rows = std::size_t(c1 - c0);
@@ -687,22 +709,23 @@ void fill_area(const EdgeList& list, const Box& box, ScanScratch& s, const Pixel
             const std::uint8_t* marks = s.marks.data() + std::size_t(y - c0) * marks_per_row;
             std::uint32_t* pixels = target.at(wx0, y);
             __m128 acc = _mm_set1_ps(s.carry[std::size_t(y - c0)]);
+            // The coverage of the blocks no edge touched: the sum so far.
+            std::uint64_t between = 0x0101010101010101ull * coverage_byte(acc);
             for (std::size_t m = 0; m < marks_per_row; ++m) {
                 std::uint8_t bytes[MARK_CELLS];
-                std::uint64_t m8 = 0;
+                std::uint64_t m8 = between;
                 if (marks[m]) {
                     acc = sum_block(row + m * MARK_CELLS, bytes, acc);
                     std::memcpy(&m8, bytes, MARK_CELLS);
-                } else {
-                    m8 = 0x0101010101010101ull * coverage_byte(acc);
+                    between = 0x0101010101010101ull * coverage_byte(acc);
                 }
                 const std::size_t k0 = m * MARK_CELLS;
                 if (m8 == 0 || k0 >= n) continue;
                 if (k0 + MARK_CELLS <= n) {
-                    over8(pixels + k0, m8, src16, src4, opaque);
+                    over8(pixels + k0, m8, source);
                 } else if (whole_last) {
                     // Past the shape's last pixel: no coverage.
-                    over8(pixels + k0, m8 & (~std::uint64_t{0} >> (8 * (k0 + MARK_CELLS - n))), src16, src4, opaque);
+                    over8(pixels + k0, m8 & (~std::uint64_t{0} >> (8 * (k0 + MARK_CELLS - n))), source);
                 } else {
                     std::memcpy(bytes, &m8, MARK_CELLS);
                     composite_solid(pixels + k0, bytes, static_cast<std::int32_t>(n - k0), src);
