@@ -230,39 +230,34 @@ void EdgeList::clear() {
     broken = false;
 }
 
-void EdgeList::line(const Point& a, const Point& b) {
-    if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) {
+void EdgeList::polygon(std::span<const Point> points) {
+    if (points.size() < 2) return;
+    double lx = x0, ly = y0, hx = x1, hy = y1;
+    bool finite = true;
+    for (const Point& p : points) {
+        // Infinite and NaN coordinates alike give NaN here.
+        finite = finite && (p.x - p.x) == 0.0 && (p.y - p.y) == 0.0;
+        lx = std::min(lx, p.x);
+        hx = std::max(hx, p.x);
+        ly = std::min(ly, p.y);
+        hy = std::max(hy, p.y);
+    }
+    if (!finite) {
         broken = true;
         return;
     }
-    x0 = std::min({x0, a.x, b.x});
-    x1 = std::max({x1, a.x, b.x});
-    y0 = std::min({y0, a.y, b.y});
-    y1 = std::max({y1, a.y, b.y});
-    if (a.y == b.y) return;
-    Edge e;
-    if (a.y < b.y) {
-        e = {a.x, a.y, b.x, b.y, 0.0, 1};
-    } else {
-        e = {b.x, b.y, a.x, a.y, 0.0, -1};
-    }
-    e.dxdy = (e.x1 - e.x0) / (e.y1 - e.y0);
-    edges.push_back(e);
-}
-
-void EdgeList::positive_polygon(std::span<const Point> points) {
-    const std::size_t n = points.size();
-    if (n < 3) return;
-    double area = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const Point a = points[i], b = points[(i + 1) % n];
-        area += a.x * b.y - a.y * b.x;
-    }
-    if (area >= 0.0) {
-        for (std::size_t i = 0; i < n; ++i) line(points[i], points[(i + 1) % n]);
-    } else {
-        for (std::size_t i = n; i-- > 0;) line(points[(i + 1) % n], points[i]);
-    }
+    x0 = lx;
+    y0 = ly;
+    x1 = hx;
+    y1 = hy;
+    const auto add = [&](const Point& a, const Point& b) {
+        if (a.y == b.y) return;
+        Edge& e = a.y < b.y ? edges.emplace_back(Edge{a.x, a.y, b.x, b.y, 0.0, 1})
+                            : edges.emplace_back(Edge{b.x, b.y, a.x, a.y, 0.0, -1});
+        e.dxdy = (e.x1 - e.x0) / (e.y1 - e.y0);
+    };
+    for (std::size_t i = 1; i < points.size(); ++i) add(points[i - 1], points[i]);
+    add(points.back(), points.front());
 }
 
 void fill_edges(const BezPath& path, const Affine& xf, EdgeList& out, ScanScratch& scratch) {
@@ -270,8 +265,7 @@ void fill_edges(const BezPath& path, const Affine& xf, EdgeList& out, ScanScratc
     flatten(path, xf, FLATTEN_TOLERANCE, scratch.points, runs);
     for (const Run& r : runs) {
         if (r.end - r.begin < 2) continue;
-        for (std::size_t i = r.begin + 1; i < r.end; ++i) out.line(scratch.points[i - 1], scratch.points[i]);
-        out.line(scratch.points[r.end - 1], scratch.points[r.begin]);
+        out.polygon(std::span<const Point>(scratch.points).subspan(r.begin, r.end - r.begin));
     }
 }
 
@@ -308,8 +302,7 @@ bool stroke_edges(const BezPath& path, const Affine& xf, const StrokeStyle& styl
         }
     };
     const auto close_contour = [&] {
-        for (std::size_t i = 0; i + 1 < contour.size(); ++i) out.line(contour[i], contour[i + 1]);
-        if (contour.size() > 1) out.line(contour.back(), contour.front());
+        out.polygon(contour);
         contour.clear();
     };
     std::vector<Point>& pts = scratch.stroke_points;

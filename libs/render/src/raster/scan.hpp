@@ -48,10 +48,8 @@ struct EdgeList {
     bool broken = false;
 
     void clear();
-    void line(const tarnolite_geom::Point& a, const tarnolite_geom::Point& b);
-    // A closed polygon, oriented so that its winding is positive (pieces of
-    // a stroke outline then unite under the non-zero rule).
-    void positive_polygon(std::span<const tarnolite_geom::Point> points);
+    // The edges of a closed polygon, the last point joined to the first.
+    void polygon(std::span<const tarnolite_geom::Point> points);
 };
 
 // One flattened subpath: its points [begin, end) and whether it was closed.
