@@ -678,20 +678,25 @@ void fill_area(const EdgeList& list, const Box& box, ScanScratch& s, const Pixel
             const float fy0 = float(e.y0 - oy), fy1 = float(e.y1 - oy);
             const auto dxdy = float(e.dxdy), dir = float(e.dir);
             const bool inside = std::min(fx0, fx1) >= 0.0f && std::max(fx0, fx1) <= limit;
-            for (std::int32_t y = e0; y < e1; ++y) {
-                const auto top = float(y - sy0);
-                const float ya = std::max(top, fy0), yb = std::min(top + 1.0f, fy1);
+            // Where the edge enters the first row; each row then starts
+            // where the one above ended (the same numbers as working each
+            // row out afresh, so any band gets them).
+            float ya = std::max(float(e0 - sy0), fy0);
+            float xa = ya == fy0 ? fx0 : fx0 + (ya - fy0) * dxdy;
+            float* row = s.area.data() + std::size_t(e0 - c0) * cells;
+            std::uint8_t* marks = s.marks.data() + std::size_t(e0 - c0) * marks_per_row;
+            for (std::int32_t y = e0; y < e1; ++y, row += cells, marks += marks_per_row) {
+                const float yb = std::min(float(y - sy0) + 1.0f, fy1);
                 if (!(yb > ya)) continue;
-                const float xa = ya == fy0 ? fx0 : fx0 + (ya - fy0) * dxdy;
                 const float xb = yb == fy1 ? fx1 : fx0 + (yb - fy0) * dxdy;
                 const float d = (yb - ya) * dir;
-                float* row = s.area.data() + std::size_t(y - c0) * cells;
-                std::uint8_t* marks = s.marks.data() + std::size_t(y - c0) * marks_per_row;
                 if (inside) {
                     add_piece(row, marks, xa, xb, d);
                 } else {
                     add_clipped_piece(row, s.carry[std::size_t(y - c0)], marks, xa, xb, d, limit);
                 }
+                xa = xb;
+                ya = yb;
             }
         }
         // Per row: running sums where edges wrote, and the sum that reached
