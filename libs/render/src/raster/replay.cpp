@@ -17,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <unordered_map>
 
 #include "raster/display_list.hpp"
 #include "raster/far_path.hpp"
@@ -257,18 +258,11 @@ class StrokeCoverages {
 public:
     // `users[i]` is how many tiles replay command i.
     StrokeCoverages(const DisplayList& list, const std::vector<std::uint32_t>& users, cairo_antialias_t smooth)
-        : m_list(list), m_smooth(smooth), m_slot_of(list.commands.size(), -1) {
-        for (std::size_t i = 0; i < list.commands.size(); ++i) {
-            const auto* d = std::get_if<DrawCmd>(&list.commands[i]);
-            if (!d || !d->stroke) continue;
-            m_slot_of[i] = static_cast<std::int32_t>(m_slots.size());
-            m_slots.emplace_back().users = static_cast<int>(users[i]);
-        }
-    }
+        : m_list(list), m_users(users), m_smooth(smooth) {}
 
     // The coverage of stroke command `index`, rasterised by its first user.
     std::shared_ptr<const StrokeCoverage> acquire(std::size_t index) {
-        Slot& slot = m_slots[static_cast<std::size_t>(m_slot_of[index])];
+        Slot& slot = slot_of(index);
         const std::lock_guard lock(slot.mutex);
         if (!slot.done) {
             slot.coverage = std::make_shared<StrokeCoverage>(
@@ -280,7 +274,7 @@ public:
 
     // Lets the coverage go once every band that can need it is done with it.
     void release(std::size_t index) {
-        Slot& slot = m_slots[static_cast<std::size_t>(m_slot_of[index])];
+        Slot& slot = slot_of(index);
         const std::lock_guard lock(slot.mutex);
         if (--slot.users <= 0) slot.coverage.reset();
     }
@@ -292,10 +286,22 @@ private:
         int users = 0;
         std::shared_ptr<const StrokeCoverage> coverage;
     };
+
+    // Slots are made when a stroke first needs one: most strokes of a page
+    // are thin ones the scan converter draws without.
+    Slot& slot_of(std::size_t index) {
+        const std::lock_guard lock(m_slots_mutex);
+        auto [it, made] = m_slots.try_emplace(index);
+        if (made) it->second.users = static_cast<int>(m_users[index]);
+        return it->second;
+    }
+
     const DisplayList& m_list;
+    const std::vector<std::uint32_t>& m_users;
     cairo_antialias_t m_smooth;
-    std::vector<std::int32_t> m_slot_of;
-    std::deque<Slot> m_slots;
+    std::mutex m_slots_mutex;
+    // Node-based: a slot stays where it is while others are added.
+    std::unordered_map<std::size_t, Slot> m_slots;
 };
 
 // The device edges of a shape that our own scan conversion draws, built by
