@@ -250,14 +250,20 @@ void EdgeList::polygon(std::span<const Point> points) {
     y0 = ly;
     x1 = hx;
     y1 = hy;
+    // At most one edge a point: room is made once and what horizontal
+    // sides leave unused is given back.
+    const std::size_t base = edges.size();
+    edges.resize(base + points.size());
+    Edge* out = edges.data() + base;
     const auto add = [&](const Point& a, const Point& b) {
         if (a.y == b.y) return;
-        Edge& e = a.y < b.y ? edges.emplace_back(Edge{a.x, a.y, b.x, b.y, 0.0, 1})
-                            : edges.emplace_back(Edge{b.x, b.y, a.x, a.y, 0.0, -1});
+        Edge& e = *out++;
+        e = a.y < b.y ? Edge{a.x, a.y, b.x, b.y, 0.0, 1} : Edge{b.x, b.y, a.x, a.y, 0.0, -1};
         e.dxdy = (e.x1 - e.x0) / (e.y1 - e.y0);
     };
     for (std::size_t i = 1; i < points.size(); ++i) add(points[i - 1], points[i]);
     add(points.back(), points.front());
+    edges.resize(static_cast<std::size_t>(out - edges.data()));
 }
 
 void fill_edges(const BezPath& path, const Affine& xf, EdgeList& out, ScanScratch& scratch) {
