@@ -46,8 +46,9 @@ void Renderer::draw_arc_body(raster::Context& ctx, const Frame& frame, const Nod
     const float h = shape ? 1.0f : node->opacity;
 
     // Plain paths: opacity folded into the one paint, no layer.
-    if (const auto* p = node->kind.get_if<NodeKind::Path>(); p && !p->guide && !options.outline && !node->isolate &&
-                                                              !traits::has_visible_effect(*node)) {
+    const auto* p = node->kind.get_if<NodeKind::Path>();
+    const LookFacts look = p && !p->guide && !options.outline && !node->isolate ? look_of(s, node) : LookFacts{};
+    if (p && !p->guide && !options.outline && !node->isolate && !look.effects) {
         bool blend_ok = true;
         if (node->blend != BlendMode::Normal) {
             std::size_t painted = 0;
@@ -60,17 +61,20 @@ void Renderer::draw_arc_body(raster::Context& ctx, const Frame& frame, const Nod
             blend_ok = painted == 1 && fill && fill->blend == BlendMode::Normal && fill->opacity >= 1.0f &&
                        !fill->paint.if_pattern();
         }
-        if (blend_ok && (shape || node->opacity >= 1.0f || painted_items(node->appearance.items) == 1)) {
-            if (const raster::PathPtr path = path_of(node)) {
+        if (blend_ok && (shape || node->opacity >= 1.0f || look.painted == 1)) {
+            if (const ShapeGeometry g = shape_geometry(*this, node)) {
                 s.pending_alpha = std::clamp(h, 0.0f, 1.0f);
-                s.current_shape = node;
+                s.current_shape = &node;
                 if (node->blend != BlendMode::Normal) {
                     ctx.set_comp_op(raster::CompOp::SourceOver);
                     ctx.set_mix(blend_mode(node->blend));
                 }
-                draw_shape(ctx, frame, *node, path, p->rule);
+                {
+                    const ShapeScope scope(s, g, node.get(), &look, solid_of(s, node));
+                    draw_shape(ctx, frame, *node, g.path(), p->rule);
+                }
                 ctx.set_mix(raster::Mix::Normal);
-                s.current_shape.reset();
+                s.current_shape = nullptr;
                 s.pending_alpha = 1.0f;
                 ++s.drawn;
                 return;

@@ -1,5 +1,6 @@
 #include "tarnolite/render/ink.hpp"
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <memory>
@@ -14,9 +15,22 @@ using tarnolite_color::Color;
 
 namespace {
 
-float quantise(float v) {
+// k / 255 for every byte value k, as the division gives it.
+constexpr std::array<float, 256> EIGHT_BIT = [] {
+    std::array<float, 256> t{};
+    for (int k = 0; k < 256; ++k) t[k] = static_cast<float>(k) / 255.0f;
+    return t;
+}();
+
+// The value rounded to the nearest of the 256 levels: std::round(c × 255) / 255
+// without the library call or a branch on the (unpredictable) rounding; x
+// minus its integer part is exact in this range, and a -0 stays -0.
+[[gnu::always_inline]] inline float quantise(float v) {
     const float c = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
-    return std::round(c * 255.0f) / 255.0f;
+    const float x = c * 255.0f;
+    const int whole = static_cast<int>(x);
+    const int k = whole + static_cast<int>(x - static_cast<float>(whole) >= 0.5f);
+    return std::copysign(EIGHT_BIT[static_cast<std::size_t>(k)], x);
 }
 
 std::uint8_t byte_of(float v) {

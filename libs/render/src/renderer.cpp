@@ -175,7 +175,10 @@ Rendered Renderer::render_as(const tarnolite_doc::Document& doc, std::uint32_t w
     }
 
     // Cache upkeep.
-    if (s.geom_cache.size() > 1024) prune(s.geom_cache, s.frame_counter, 4);
+    if (s.geom_cache.size() > 1024) {
+        const std::uint64_t frame = s.frame_counter;
+        s.geom_cache.erase_if([frame](const GeomEntry& e) { return frame >= e.last && frame - e.last >= 4; });
+    }
     if (s.stroke_cache.size() > 1024) prune(s.stroke_cache, s.frame_counter, 4);
     if (s.slice_cache.size() > 256) prune(s.slice_cache, s.frame_counter, 4);
     return finish(std::move(pixels));

@@ -2,6 +2,8 @@
 // that the drawing modules share. Private to the library.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -10,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "node_table.hpp"
 #include "tarnolite/doc/document.hpp"
 #include "tarnolite/render/hooks.hpp"
 #include "tarnolite/render/raster/context.hpp"
@@ -53,13 +56,83 @@ public:
     }
 };
 
+// What drawing a path needs to know of it as a whole, kept with a cached path
+// so that recording a drawing of it need not walk it again.
+struct PathFacts {
+    // `raster::control_box` of the path.
+    std::optional<tarnolite_geom::Rect> box;
+    // The last element closes the subpath.
+    bool closed = false;
+};
+PathFacts facts_of(const tarnolite_geom::BezPath& path);
+
+// What the walk asks of a node's appearance before drawing it.
+struct LookFacts {
+    // `traits::has_visible_effect`.
+    bool effects = false;
+    // Some item's paint is a gradient or a pattern.
+    bool rich = false;
+    // `painted_items` of the items.
+    std::size_t painted = 0;
+};
+LookFacts look_facts_of(const tarnolite_doc::node::Node& node);
+
+// One item of a solid look, with what drawing it reads of the item.
+struct SolidItem {
+    bool fill = true;
+    tarnolite_color::Color color;
+    // A stroke's style, its width still to be set for the frame.
+    raster::StrokeStyle style;
+    double width = 0.0;
+};
+
+// A look whose every item that paints is a solid fill or a plain solid stroke
+// (opacity 1, normal blend, centred, no brush), at most two of them: what a
+// shape with it draws does not depend on anything else of its items, which
+// need not be read again.
+struct SolidLook {
+    std::array<SolidItem, 2> items;
+    std::uint8_t count = 0;
+};
+std::optional<SolidLook> solid_look_of(const tarnolite_doc::node::Node& node);
+
+// The shape being drawn: its cached path with the path's facts, and its node
+// with the node's look facts when they are known (else `node` is null).
+struct ShapeInHand {
+    const tarnolite_geom::BezPath* path = nullptr;
+    PathFacts facts;
+    const tarnolite_doc::node::Node* node = nullptr;
+    LookFacts look;
+    // The node's solid look, if it has one (held by its geometry entry, which
+    // no drawing of a solid look adds to or prunes).
+    const SolidLook* solid = nullptr;
+};
+
 struct GeomEntry {
     tarnolite_doc::node::NodePtr node;
     raster::PathPtr path;
+    PathFacts path_facts;
+    std::optional<LookFacts> look;
+    // Made with `look`.
+    std::optional<SolidLook> solid;
     std::optional<tarnolite_geom::Rect> bounds;
     // Bounds have been computed (they may still be none).
     bool has_bounds = false;
     std::uint64_t last = 0;
+    // Where the node's appearance items lie, so that a walk can ask for them
+    // before it reaches the node.
+    const void* items = nullptr;
+    std::uint32_t items_bytes = 0;
+
+    // A fresh entry for `n`.
+    static GeomEntry of(tarnolite_doc::node::NodePtr n) {
+        GeomEntry e;
+        const auto& items = n->appearance.items;
+        e.items = items.data();
+        e.items_bytes = static_cast<std::uint32_t>(std::min<std::size_t>(items.size(), 2) * sizeof(items[0]));
+        e.node = std::move(n);
+        return e;
+    }
 };
 
 struct StrokeKey {
@@ -154,7 +227,7 @@ struct Renderer::State {
     std::unordered_map<std::string, raster::PixmapPtr> image_cache;
     std::optional<float> image_dim;
 
-    NodeMap<const void*, GeomEntry> geom_cache;
+    NodeTable<GeomEntry> geom_cache;
     NodeMap<StrokeKey, StrokeEntry> stroke_cache;
     NodeMap<SliceKey, SliceEntry> slice_cache;
     NodeMap<const void*, ClipCacheEntry> clip_cache;
@@ -162,7 +235,11 @@ struct Renderer::State {
     NodeMap<const void*, BlendEntry> blend_cache;
     IsolationCache isolation;
 
-    tarnolite_doc::node::NodePtr current_shape;
+    // The path object being drawn by the plain-path fast path (its pointer
+    // held by the caller for the time of the drawing).
+    const tarnolite_doc::node::NodePtr* current_shape = nullptr;
+    // The shape being drawn from the geometry cache (`ShapeScope`).
+    ShapeInHand shape;
 
     std::uint64_t frame_counter = 0;
     std::uint64_t drawn = 0;
@@ -197,6 +274,44 @@ private:
     T& m_slot;
     T m_saved;
 };
+
+// A path object's drawable path, memoised per node, and its facts. The path
+// is held by the geometry cache, which is only pruned between frames (its
+// entries stay in place while others are added): no share of it is taken.
+struct ShapeGeometry {
+    const raster::PathPtr* held = nullptr;
+    PathFacts facts;
+
+    explicit operator bool() const { return held != nullptr && *held != nullptr; }
+    const raster::PathPtr& path() const { return *held; }
+};
+ShapeGeometry shape_geometry(Renderer& r, const tarnolite_doc::node::NodePtr& node);
+// The node's look facts, memoised with its geometry once the walk has met it.
+LookFacts look_of(Renderer::State& s, const tarnolite_doc::node::NodePtr& node);
+// The node's solid look once `look_of` has memoised it; null otherwise.
+const SolidLook* solid_of(Renderer::State& s, const tarnolite_doc::node::NodePtr& node);
+
+// While a shape drawn from the geometry cache is drawn, its path's facts go
+// with every use of that path, and what is known of its look with its node.
+class ShapeScope {
+public:
+    ShapeScope(Renderer::State& s, const ShapeGeometry& g, const tarnolite_doc::node::Node* node = nullptr,
+               const LookFacts* look = nullptr, const SolidLook* solid = nullptr)
+        : m_state(s), m_saved(s.shape) {
+        m_state.shape =
+            ShapeInHand{g.path().get(), g.facts, look ? node : nullptr, look ? *look : LookFacts{}, look ? solid : nullptr};
+    }
+    ~ShapeScope() { m_state.shape = m_saved; }
+    ShapeScope(const ShapeScope&) = delete;
+    ShapeScope& operator=(const ShapeScope&) = delete;
+
+private:
+    Renderer::State& m_state;
+    ShapeInHand m_saved;
+};
+
+// Fills `path`, with the known control box when it is the shape's own path.
+void fill_shape(Renderer::State& s, raster::Context& ctx, const raster::PathPtr& path);
 
 // A fresh context for offscreen work: no worker threads, aliased when the
 // options switch anti-aliasing off.

@@ -48,6 +48,10 @@ raster::StrokeStyle style_of(const StrokeLayer& s, double width) {
     return style;
 }
 
+bool closes(const BezPath& path) {
+    return !path.empty() && std::holds_alternative<tarnolite_geom::ClosePath>(path.back());
+}
+
 bool rich_paint(const tarnolite_color::Paint& p) { return p.if_gradient() || p.if_pattern(); }
 
 raster::Layer item_layer(float opacity, BlendMode blend) {
@@ -56,6 +60,39 @@ raster::Layer item_layer(float opacity, BlendMode blend) {
     l.mix = blend_mode(blend);
     l.opacity = opacity;
     return l;
+}
+
+// What `draw_shape` and `draw_stroke` record for the items of a solid look
+// (without stroke hooks), call for call, without reading the items.
+void draw_solid(Renderer::State& st, raster::Context& ctx, const Frame& frame, const SolidLook& look,
+                const raster::PathPtr& path, FillRule rule) {
+    for (std::uint8_t i = 0; i < look.count; ++i) {
+        const SolidItem& item = look.items[i];
+        if (item.fill) {
+            ctx.set_transform(frame.transform);
+            ctx.set_paint(raster::SolidPaint{frame.ink.color(item.color, 1.0f)});
+            if (st.pending_alpha < 1.0f) ctx.set_paint(raster::SolidPaint{frame.ink.color(item.color, st.pending_alpha)});
+            ctx.set_fill_rule(rule);
+            fill_shape(st, ctx, path);
+            continue;
+        }
+        // A stroke drawn with no extra transform, centred, with the minimum
+        // width of half a device pixel.
+        const Affine extra{};
+        ctx.set_transform(frame.transform * extra);
+        const double half_pixel = 0.5 * frame.pixel / std::max(std::sqrt(std::fabs(extra.determinant())), 1e-9);
+        const double width = std::isnan(half_pixel) ? item.width : std::max(item.width, half_pixel);
+        ctx.set_paint(raster::SolidPaint{frame.ink.color(item.color, 1.0f)});
+        if (st.pending_alpha < 1.0f) ctx.set_paint(raster::SolidPaint{frame.ink.color(item.color, st.pending_alpha)});
+        ctx.set_fill_rule(FillRule::NonZero);
+        raster::StrokeStyle style = item.style;
+        style.width = width;
+        if (path.get() == st.shape.path) {
+            ctx.stroke_path(path, style, st.shape.facts.box);
+        } else {
+            ctx.stroke_path(path, style);
+        }
+    }
 }
 
 }  // namespace
@@ -68,13 +105,13 @@ void Renderer::draw_shape(raster::Context& ctx, const Frame& frame, const Node& 
         hairline(ctx, frame, *path, {0, 0, 0, 255});
         return;
     }
-    Rect box{};
-    for (const auto& item : node.appearance.items) {
-        if (rich_paint(tarnolite_doc::appearance::item_paint(item))) {
-            box = tarnolite_geom::bounding_box(*path);
-            break;
-        }
+    State& st = *m_state;
+    if (&node == st.shape.node && st.shape.solid && !hooks().stroke_pieces && !hooks().line_outline) {
+        draw_solid(st, ctx, frame, *st.shape.solid, path, rule);
+        return;
     }
+    const bool rich = &node == st.shape.node ? st.shape.look.rich : look_facts_of(node).rich;
+    const Rect box = rich ? tarnolite_geom::bounding_box(*path) : Rect{};
     for (const auto& item : node.appearance.items) {
         if (const auto* f = std::get_if<FillLayer>(&item)) {
             if (!f->visible || f->paint.is_none()) continue;
@@ -85,9 +122,9 @@ void Renderer::draw_shape(raster::Context& ctx, const Frame& frame, const Node& 
             }
             ctx.set_transform(frame.transform);
             if (paint::set_paint(ctx, f->paint, box, frame)) {
-                fold_alpha(m_state->pending_alpha, ctx, frame.ink, item);
+                fold_alpha(st.pending_alpha, ctx, frame.ink, item);
                 ctx.set_fill_rule(rule);
-                ctx.fill_path(path);
+                fill_shape(*m_state, ctx, path);
             }
             if (layered) ctx.pop();
         } else {
@@ -158,7 +195,7 @@ void Renderer::draw_stroke(raster::Context& ctx, const Frame& frame, const Affin
     }
     ctx.set_transform(frame.transform * extra);
 
-    const bool closed = !path->empty() && std::holds_alternative<tarnolite_geom::ClosePath>(path->back());
+    const bool closed = path.get() == st.shape.path ? st.shape.facts.closed : closes(*path);
     const double w = stroke.width;
     const double outline_width = (stroke.align != StrokeAlign::Center && closed) ? 2.0 * w : w;
     bool inside_clip = false;
@@ -196,6 +233,8 @@ void Renderer::draw_stroke(raster::Context& ctx, const Frame& frame, const Affin
             ctx.set_fill_rule(FillRule::NonZero);
             if (const raster::PathPtr outline = outline_of()) {
                 ctx.fill_path(outline);
+            } else if (body.get() == st.shape.path) {
+                ctx.stroke_path(body, style_of(stroke, width), st.shape.facts.box);
             } else {
                 ctx.stroke_path(body, style_of(stroke, width));
             }
@@ -206,7 +245,7 @@ void Renderer::draw_stroke(raster::Context& ctx, const Frame& frame, const Affin
         SliceList slices;
         const SliceKey key{&stroke, level};
         if (st.current_shape) {
-            if (auto it = st.slice_cache.find(key); it != st.slice_cache.end() && it->second.node == st.current_shape) {
+            if (auto it = st.slice_cache.find(key); it != st.slice_cache.end() && it->second.node == *st.current_shape) {
                 it->second.last = st.frame_counter;
                 slices = it->second.slices;
             }
@@ -217,7 +256,7 @@ void Renderer::draw_stroke(raster::Context& ctx, const Frame& frame, const Affin
             for (auto& g : hooks().gradient_slices(*body, rule, stroke, tol, tol + p, p))
                 built->push_back(Slice{std::make_shared<const BezPath>(std::move(g.path)), std::move(g.paint), g.rect});
             slices = built;
-            if (st.current_shape) st.slice_cache[key] = SliceEntry{st.current_shape, slices, st.frame_counter};
+            if (st.current_shape) st.slice_cache[key] = SliceEntry{*st.current_shape, slices, st.frame_counter};
         }
         std::vector<raster::PathPtr> shapes;
         if (const raster::PathPtr outline = outline_of()) shapes.push_back(outline);
@@ -276,33 +315,103 @@ raster::PathPtr Renderer::cached_stroke(double pixel, const raster::PathPtr& pat
     if (!s.current_shape || !outline) return nullptr;
     const std::int32_t level = level_of(pixel);
     const StrokeKey key{&stroke, std::bit_cast<std::uint64_t>(width), level};
-    if (auto it = s.stroke_cache.find(key); it != s.stroke_cache.end() && it->second.node == s.current_shape) {
+    if (auto it = s.stroke_cache.find(key); it != s.stroke_cache.end() && it->second.node == *s.current_shape) {
         it->second.last = s.frame_counter;
         return it->second.outline;
     }
     auto result = std::make_shared<const BezPath>(outline(*path, stroke, width, std::ldexp(1.0, level)));
-    s.stroke_cache[key] = StrokeEntry{s.current_shape, result, s.frame_counter};
+    s.stroke_cache[key] = StrokeEntry{*s.current_shape, result, s.frame_counter};
     return result;
 }
 
-raster::PathPtr Renderer::path_of(const NodePtr& node) {
-    State& s = *m_state;
-    if (auto it = s.geom_cache.find(node.get()); it != s.geom_cache.end() && it->second.node == node && it->second.path) {
-        it->second.last = s.frame_counter;
-        return it->second.path;
+ShapeGeometry shape_geometry(Renderer& r, const NodePtr& node) {
+    Renderer::State& s = r.state();
+    if (GeomEntry* known = s.geom_cache.find(node.get()); known && known->node == node && known->path) {
+        known->last = s.frame_counter;
+        return {&known->path, known->path_facts};
     }
     const auto* p = node->kind.get_if<NodeKind::Path>();
-    if (!p) return nullptr;
+    if (!p) return {};
     auto path = std::make_shared<BezPath>();
     for (const auto& sp : p->path.subpaths) sp.to_bezpath_into(*path);
-    const auto bounds = bounds_of(node);
+    const PathFacts facts = facts_of(*path);
+    const auto bounds = r.bounds_of(node);
     GeomEntry& entry = s.geom_cache[node.get()];
-    entry.node = node;
+    if (entry.node != node) entry = GeomEntry::of(node);
     entry.path = path;
+    entry.path_facts = facts;
     entry.bounds = bounds;
     entry.has_bounds = true;
     entry.last = s.frame_counter;
-    return path;
+    return {&entry.path, facts};
+}
+
+LookFacts look_facts_of(const Node& node) {
+    LookFacts look;
+    look.effects = traits::has_visible_effect(node);
+    for (const auto& item : node.appearance.items)
+        if (rich_paint(tarnolite_doc::appearance::item_paint(item))) look.rich = true;
+    look.painted = painted_items(node.appearance.items);
+    return look;
+}
+
+LookFacts look_of(Renderer::State& s, const NodePtr& node) {
+    GeomEntry* entry = s.geom_cache.find(node.get());
+    if (!entry || entry->node != node) return look_facts_of(*node);
+    if (!entry->look) {
+        entry->look = look_facts_of(*node);
+        entry->solid = solid_look_of(*node);
+    }
+    return *entry->look;
+}
+
+const SolidLook* solid_of(Renderer::State& s, const NodePtr& node) {
+    const GeomEntry* entry = s.geom_cache.find(node.get());
+    if (!entry || entry->node != node || !entry->look || !entry->solid) return nullptr;
+    return &*entry->solid;
+}
+
+std::optional<SolidLook> solid_look_of(const Node& node) {
+    SolidLook look;
+    for (const auto& item : node.appearance.items) {
+        SolidItem one;
+        if (const auto* f = std::get_if<FillLayer>(&item)) {
+            // Items the drawing passes over.
+            if (!f->visible || f->paint.is_none()) continue;
+            const auto* solid = f->paint.if_solid();
+            if (!solid || f->opacity < 1.0f || f->blend != BlendMode::Normal) return std::nullopt;
+            one.color = solid->color;
+        } else {
+            const auto& st = std::get<StrokeLayer>(item);
+            if (!st.visible || st.paint.is_none() || !(st.width > 0.0)) continue;
+            const auto* solid = st.paint.if_solid();
+            if (!solid || st.brush || st.opacity < 1.0f || st.blend != BlendMode::Normal ||
+                st.align != StrokeAlign::Center)
+                return std::nullopt;
+            one.fill = false;
+            one.color = solid->color;
+            one.style = style_of(st, 0.0);
+            one.width = st.width;
+        }
+        if (look.count == look.items.size()) return std::nullopt;
+        look.items[look.count++] = std::move(one);
+    }
+    return look;
+}
+
+PathFacts facts_of(const BezPath& path) { return {raster::control_box(path), closes(path)}; }
+
+raster::PathPtr Renderer::path_of(const NodePtr& node) {
+    const ShapeGeometry g = shape_geometry(*this, node);
+    return g ? g.path() : nullptr;
+}
+
+void fill_shape(Renderer::State& s, raster::Context& ctx, const raster::PathPtr& path) {
+    if (path && path.get() == s.shape.path) {
+        ctx.fill_path(path, s.shape.facts.box);
+    } else {
+        ctx.fill_path(path);
+    }
 }
 
 }  // namespace tarnolite_render

@@ -47,6 +47,22 @@ bool clips(const Node& n) {
     return false;
 }
 
+void prefetch_node(const Node& n) {
+    __builtin_prefetch(&n.kind);
+    __builtin_prefetch(&n.visible);
+    __builtin_prefetch(&n.appearance);
+    __builtin_prefetch(&n.mask);
+}
+
+// The first appearance items of an entry's node (most art has a fill and a
+// stroke; more items arrive in their time), unless its solid look stands in
+// for them.
+void prefetch_items(const GeomEntry& e) {
+    if (e.look && e.solid) return;
+    const auto* items = static_cast<const char*>(e.items);
+    for (std::uint32_t at = 0; at < e.items_bytes; at += 64) __builtin_prefetch(items + at);
+}
+
 BezPath closed_rect(const Rect& r) {
     return {tarnolite_geom::MoveTo{{r.x0, r.y0}}, tarnolite_geom::LineTo{{r.x1, r.y0}},
             tarnolite_geom::LineTo{{r.x1, r.y1}}, tarnolite_geom::LineTo{{r.x0, r.y1}}, tarnolite_geom::ClosePath{}};
@@ -225,7 +241,16 @@ void Renderer::draw_children(raster::Context& ctx, const Frame& frame, const Chi
     }
     const auto path = isolation_path(*frame.doc, frame.options->isolated);
     if (!path) {
-        for (const auto& child : children) draw_arc(ctx, frame, child);
+        const std::size_t n = children.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            // Nodes are scattered over the heap and a long list of small
+            // objects is bound by fetching them: ask for the nodes a few
+            // places ahead, and for the items their geometry entries (made in
+            // this order by the previous frame) point at.
+            if (i + 12 < n) prefetch_node(*children[i + 12]);
+            if (const GeomEntry* e = m_state->geom_cache.ahead(8)) prefetch_items(*e);
+            draw_arc(ctx, frame, children[i]);
+        }
         return;
     }
     const auto on_chain = [&](const Node& n) {
@@ -347,9 +372,9 @@ void Renderer::draw_layer_node_now(raster::Context& ctx, const Frame& frame, con
         style.blends = traits::is_container(*node) && t != KindTag::Compound ? blending_children(*this, *node->kind.children())
                                                                              : traits::items_blend(*node);
         if (style.blends) {
-            const auto it = s.geom_cache.find(node.get());
-            if (it != s.geom_cache.end() && it->second.node == node && it->second.has_bounds) {
-                style.bounds = it->second.bounds;
+            const GeomEntry* known = s.geom_cache.find(node.get());
+            if (known && known->node == node && known->has_bounds) {
+                style.bounds = known->bounds;
             } else {
                 style.bounds = fx::cull_bounds(*node);
             }
@@ -420,12 +445,13 @@ void Renderer::draw_content(raster::Context& ctx, const Frame& frame, const Node
         }
         case KindTag::Path: {
             const auto& p = *node->kind.get_if<NodeKind::Path>();
-            const raster::PathPtr path = path_of(node);
-            if (!path) return;
+            const ShapeGeometry g = shape_geometry(*this, node);
+            if (!g) return;
             if (p.guide) {
-                hairline(ctx, frame, *path, {74, 216, 255, 255});
+                hairline(ctx, frame, *g.path(), {74, 216, 255, 255});
             } else {
-                draw_shape(ctx, frame, *node, path, p.rule);
+                const ShapeScope scope(s, g);
+                draw_shape(ctx, frame, *node, g.path(), p.rule);
             }
             return;
         }
@@ -504,10 +530,9 @@ bool Renderer::skipped(const Frame& frame, const NodePtr& node) {
 
 std::optional<Rect> Renderer::bounds_of(const NodePtr& node) {
     State& s = *m_state;
-    auto it = s.geom_cache.find(node.get());
-    if (it != s.geom_cache.end() && it->second.node == node && it->second.has_bounds) {
-        it->second.last = s.frame_counter;
-        return it->second.bounds;
+    if (GeomEntry* known = s.geom_cache.find(node.get()); known && known->node == node && known->has_bounds) {
+        known->last = s.frame_counter;
+        return known->bounds;
     }
     std::optional<Rect> result;
     const KindTag t = node->kind.tag();
@@ -521,7 +546,7 @@ std::optional<Rect> Renderer::bounds_of(const NodePtr& node) {
         result = painted_bounds(*node);
     }
     GeomEntry& entry = s.geom_cache[node.get()];
-    if (entry.node != node) entry = GeomEntry{node, nullptr, std::nullopt, false, 0};
+    if (entry.node != node) entry = GeomEntry::of(node);
     entry.bounds = result;
     entry.has_bounds = true;
     entry.last = s.frame_counter;

@@ -1,6 +1,8 @@
 #include "tarnolite/render/raster/context.hpp"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -27,32 +29,52 @@ Box Box::unite(const Box& o) const {
     return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
 }
 
-Box device_box(const Rect& user, const Affine& xf, std::int32_t margin, const Box& limit) {
-    const Rect d = xf.transform_rect_bbox(user);
+namespace {
+
+// The device box and the far test of a rectangle already mapped to device
+// space (one mapping serves both).
+// Far outside the limit is simply outside: coordinates are held within
+// ±1e9 (whole numbers, so holding before or after rounding is the same) and
+// then rounded down or up through the integer conversion, which truncates.
+constexpr double REACH = 1e9;
+
+std::int32_t floor_held(double v) {
+    const double c = std::clamp(v, -REACH, REACH);
+    const auto t = static_cast<std::int32_t>(c);
+    return static_cast<double>(t) > c ? t - 1 : t;
+}
+
+std::int32_t ceil_held(double v) {
+    const double c = std::clamp(v, -REACH, REACH);
+    const auto t = static_cast<std::int32_t>(c);
+    return static_cast<double>(t) < c ? t + 1 : t;
+}
+
+Box device_box_of(const Rect& d, std::int32_t margin, const Box& limit) {
     if (!std::isfinite(d.x0) || !std::isfinite(d.y0) || !std::isfinite(d.x1) || !std::isfinite(d.y1)) return {};
-    // Far outside the limit is simply outside: clamp before converting.
-    const double lo = -1e9, hi = 1e9;
-    const auto to_int = [&](double v) { return static_cast<std::int32_t>(std::clamp(v, lo, hi)); };
-    const Box b{to_int(std::floor(d.x0)) - margin, to_int(std::floor(d.y0)) - margin,
-                to_int(std::ceil(d.x1)) + margin, to_int(std::ceil(d.y1)) + margin};
+    const Box b{floor_held(d.x0) - margin, floor_held(d.y0) - margin, ceil_held(d.x1) + margin,
+                ceil_held(d.y1) + margin};
     return b.intersect(limit);
 }
 
-bool reaches_far(const Rect& user, const Affine& xf) {
-    const Rect d = xf.transform_rect_bbox(user);
+bool far_device(const Rect& d) {
     constexpr double limit = 4194304.0;
     return !(std::fabs(d.x0) <= limit && std::fabs(d.x1) <= limit && std::fabs(d.y0) <= limit &&
              std::fabs(d.y1) <= limit);
 }
 
+}  // namespace
+
+Box device_box(const Rect& user, const Affine& xf, std::int32_t margin, const Box& limit) {
+    return device_box_of(xf.transform_rect_bbox(user), margin, limit);
+}
+
+bool reaches_far(const Rect& user, const Affine& xf) { return far_device(xf.transform_rect_bbox(user)); }
+
 }  // namespace detail
 
 using detail::Box;
 
-namespace {
-
-// Control-point bounds: a conservative box of everything the path draws.
-// None when a coordinate is not finite (such a path draws nothing).
 std::optional<Rect> control_box(const BezPath& path) {
     double x0 = std::numeric_limits<double>::infinity(), y0 = x0;
     double x1 = -x0, y1 = -x0;
@@ -90,6 +112,8 @@ std::optional<Rect> control_box(const BezPath& path) {
     return Rect{x0, y0, x1, y1};
 }
 
+namespace {
+
 bool valid_dashes(const std::vector<double>& dashes) {
     double sum = 0.0;
     for (double d : dashes) {
@@ -107,6 +131,103 @@ double stroke_reach(const StrokeStyle& s) {
     return std::fabs(s.width) * 0.5 * factor;
 }
 
+void release(detail::PaintState& p) {
+    if (!std::holds_alternative<SolidPaint>(p.paint)) p.paint = SolidPaint{};
+}
+
+void release(StrokeStyle& s) {
+    if (s.dashes.capacity() != 0) s.dashes = {};
+}
+
+// Values the commands point at, kept in fixed blocks so that their addresses
+// hold while more are added, and reused after a reset instead of freed.
+template <class T>
+class Pool {
+public:
+    // A slot to fill, holding whatever it held before.
+    T& next() {
+        if (m_used == m_blocks.size() * BLOCK) m_blocks.push_back(std::make_unique<T[]>(BLOCK));
+        T& slot = m_blocks[m_used / BLOCK][m_used % BLOCK];
+        ++m_used;
+        return slot;
+    }
+    const T* add(T value) {
+        T& slot = next();
+        slot = std::move(value);
+        return &slot;
+    }
+    // Asks for the slot that the `k`-th next value will take, if it exists.
+    void prefetch_ahead(std::size_t k) const {
+        const std::size_t i = m_used + k;
+        if (i < m_blocks.size() * BLOCK) {
+            const char* slot = reinterpret_cast<const char*>(&m_blocks[i / BLOCK][i % BLOCK]);
+            __builtin_prefetch(slot, 1);
+            __builtin_prefetch(slot + 64, 1);
+        }
+    }
+
+    // The last `n` values added, most recent first.
+    template <class Fn>
+    const T* find_recent(std::size_t n, Fn same) const {
+        for (std::size_t i = m_used; i > 0 && m_used - i < n; --i) {
+            const T& v = m_blocks[(i - 1) / BLOCK][(i - 1) % BLOCK];
+            if (same(v)) return &v;
+        }
+        return nullptr;
+    }
+    // Notes that a value added since the last clear holds memory of its own.
+    void note_held() { m_held = true; }
+
+    // Forgets every value; what they hold (gradient stops, images, dashes)
+    // is let go.
+    void clear() {
+        if (m_held) {
+            for (std::size_t i = 0; i < m_used; ++i) release(m_blocks[i / BLOCK][i % BLOCK]);
+        }
+        m_held = false;
+        m_used = 0;
+    }
+
+private:
+    static constexpr std::size_t BLOCK = 1024;
+    std::vector<std::unique_ptr<T[]>> m_blocks;
+    std::size_t m_used = 0;
+    bool m_held = false;
+};
+
+template <class T>
+bool same_bits(const T& a, const T& b) {
+    return std::bit_cast<std::array<unsigned char, sizeof(T)>>(a) == std::bit_cast<std::array<unsigned char, sizeof(T)>>(b);
+}
+
+// Styles are shared by value, bit for bit (a dash offset of -0 is not taken
+// for one of 0).
+bool same_style(const StrokeStyle& a, const StrokeStyle& b) {
+    if (!same_bits(a.width, b.width) || a.cap != b.cap || a.join != b.join || !same_bits(a.miter_limit, b.miter_limit) ||
+        !same_bits(a.dash_offset, b.dash_offset) || a.dashes.size() != b.dashes.size())
+        return false;
+    for (std::size_t i = 0; i < a.dashes.size(); ++i)
+        if (!same_bits(a.dashes[i], b.dashes[i])) return false;
+    return true;
+}
+
+// Solid over solid (nearly every change of paint) without the variant's
+// general assignment.
+template <class P>
+void assign_paint(Paint& to, P&& from) {
+    auto* solid = std::get_if<SolidPaint>(&from);
+    auto* slot = std::get_if<SolidPaint>(&to);
+    if (solid && slot) {
+        *slot = *solid;
+    } else {
+        to = std::forward<P>(from);
+    }
+}
+
+// How many of the latest distinct stroke styles are looked at before a style
+// is stored again (art mostly alternates between a few).
+constexpr std::size_t RECENT_STYLES = 8;
+
 }  // namespace
 
 struct Context::Impl {
@@ -117,10 +238,23 @@ struct Context::Impl {
     FillRule rule = FillRule::NonZero;
     Paint paint = SolidPaint{};
     Affine paint_xf;
-    detail::PaintStatePtr paint_state;
+    // The current paint once a drawing has used it; null after a change.
+    const detail::PaintState* paint_state = nullptr;
     CompOp op = CompOp::SourceOver;
     Mix mix = Mix::Normal;
     std::optional<std::uint8_t> aliasing;
+
+    Pool<detail::PaintState> paints;
+    Pool<StrokeStyle> styles;
+    // A share of every path drawn (the same path drawn again in a row, as a
+    // fill and then a stroke, is held once).
+    std::vector<PathPtr> paths;
+    // The shares of the recording before the last reset, in their order: a
+    // recording of the same art takes them over one by one instead of taking
+    // new shares (each a locked update of a count somewhere in the heap).
+    // What the recording did not take over is let go at the next reset.
+    std::vector<PathPtr> previous;
+    std::size_t previous_at = 0;
 
     struct Open {
         std::uint32_t index = 0;
@@ -135,9 +269,23 @@ struct Context::Impl {
         return {0, 0, static_cast<std::int32_t>(list.width), static_cast<std::int32_t>(list.height)};
     }
 
-    detail::PaintStatePtr current_paint() {
-        if (!paint_state) paint_state = std::make_shared<detail::PaintState>(detail::PaintState{paint, paint_xf});
+    const detail::PaintState* current_paint() {
+        if (!paint_state) {
+            detail::PaintState& slot = paints.next();
+            assign_paint(slot.paint, paint);
+            if (!std::holds_alternative<SolidPaint>(paint)) paints.note_held();
+            slot.paint_xf = paint_xf;
+            paint_state = &slot;
+        }
         return paint_state;
+    }
+
+    const StrokeStyle* style_of(const StrokeStyle& style) {
+        if (const StrokeStyle* known =
+                styles.find_recent(RECENT_STYLES, [&](const StrokeStyle& s) { return same_style(s, style); }))
+            return known;
+        if (!style.dashes.empty()) styles.note_held();
+        return styles.add(style);
     }
 
     void add_bounds(const Box& b) {
@@ -148,34 +296,56 @@ struct Context::Impl {
         if (!open.empty() && (o != CompOp::SourceOver || m != Mix::Normal)) open.back().blends = true;
     }
 
-    void draw(PathPtr path, std::shared_ptr<const StrokeStyle> stroke) {
-        if (!path) return;
-        const auto user = control_box(*path);
-        if (!user) return;
-        Rect r = *user;
+    const BezPath* keep(const PathPtr& path) {
+        if (!paths.empty() && paths.back() == path) return path.get();
+        // The next share of the previous recording, or the one after it when
+        // one path was left out.
+        for (std::size_t i = previous_at; i < previous_at + 2 && i < previous.size(); ++i) {
+            if (previous[i] == path) {
+                paths.push_back(std::move(previous[i]));
+                previous_at = i + 1;
+                return path.get();
+            }
+        }
+        paths.push_back(path);
+        return path.get();
+    }
+
+    // `box` is the path's control box.
+    void draw(const PathPtr& path, const StrokeStyle* stroke, const std::optional<Rect>& box) {
+        if (!box) return;
+        Rect r = *box;
         if (stroke) {
             const double reach = stroke_reach(*stroke);
             if (!std::isfinite(reach)) return;
             r = r.inflate(reach, reach);
         }
-        Box bounds = detail::device_box(r, xf, 2, whole());
+        const Rect device = xf.transform_rect_bbox(r);
+        Box bounds = detail::device_box_of(device, 2, whole());
         // Destination-in reaches beyond the shape: it clears the rest.
         if (op == CompOp::DestinationIn) bounds = whole();
         if (bounds.empty()) return;
-        detail::DrawCmd cmd;
-        cmd.path = std::move(path);
-        cmd.stroke = std::move(stroke);
-        cmd.xf = xf;
-        cmd.paint = current_paint();
-        cmd.bounds = bounds;
-        cmd.rule = rule;
-        cmd.op = op;
-        cmd.mix = mix;
-        cmd.aliasing = aliasing;
-        cmd.far = detail::reaches_far(r, xf);
-        list.commands.emplace_back(std::move(cmd));
+        // The lines of the commands and paints recorded a little later (the
+        // storage of the previous recording, kept by `reset`), asked for
+        // ahead so that writing them does not wait on memory.
+        auto& commands = list.commands;
+        if (commands.size() + 6 < commands.capacity()) {
+            const char* ahead = reinterpret_cast<const char*>(commands.data() + commands.size() + 6);
+            __builtin_prefetch(ahead, 1);
+            __builtin_prefetch(ahead + 64, 1);
+            __builtin_prefetch(ahead + 128, 1);
+        }
+        paints.prefetch_ahead(6);
+        // Every field given: no zeroing of the command first.
+        list.commands.emplace_back(std::in_place_type<detail::DrawCmd>, keep(path), stroke, xf, current_paint(), bounds,
+                                   rule, op, mix, aliasing, detail::far_device(device));
         add_bounds(bounds);
         note_compositing(op, mix);
+    }
+
+    void draw(const PathPtr& path, const StrokeStyle* stroke) {
+        if (!path) return;
+        draw(path, stroke, control_box(*path));
     }
 
     Box clip_box(const PathPtr& path) const {
@@ -209,13 +379,27 @@ std::uint16_t Context::threads() const { return m_impl->threads; }
 
 void Context::reset() {
     Impl& s = *m_impl;
-    s.list.commands.clear();
+    // Letting go of a path touches its shared count, somewhere in the heap:
+    // ask for them a few paths ahead.
+    constexpr std::size_t AHEAD = 8;
+    for (std::size_t i = 0; i < s.previous.size(); ++i) {
+        if (i + AHEAD < s.previous.size() && s.previous[i + AHEAD])
+            __builtin_prefetch(reinterpret_cast<const char*>(s.previous[i + AHEAD].get()) - 16, 1);
+        s.previous[i].reset();
+    }
+    s.previous.clear();
+    std::swap(s.previous, s.paths);
+    s.previous_at = 0;
+    auto& commands = s.list.commands;
+    commands.clear();
     s.open.clear();
     s.xf = Affine{};
     s.rule = FillRule::NonZero;
     s.paint = SolidPaint{};
     s.paint_xf = Affine{};
-    s.paint_state.reset();
+    s.paint_state = nullptr;
+    s.paints.clear();
+    s.styles.clear();
     s.op = CompOp::SourceOver;
     s.mix = Mix::Normal;
 }
@@ -229,13 +413,13 @@ void Context::set_fill_rule(FillRule rule) { m_impl->rule = rule; }
 FillRule Context::fill_rule() const { return m_impl->rule; }
 
 void Context::set_paint(Paint paint) {
-    m_impl->paint = std::move(paint);
-    m_impl->paint_state.reset();
+    assign_paint(m_impl->paint, std::move(paint));
+    m_impl->paint_state = nullptr;
 }
 
 void Context::set_paint_transform(const Affine& xf) {
     m_impl->paint_xf = xf;
-    m_impl->paint_state.reset();
+    m_impl->paint_state = nullptr;
 }
 
 void Context::set_comp_op(CompOp op) { m_impl->op = op; }
@@ -244,6 +428,11 @@ void Context::set_mix(Mix mix) { m_impl->mix = mix; }
 void Context::fill_path(const BezPath& path) { m_impl->draw(std::make_shared<const BezPath>(path), nullptr); }
 void Context::fill_path(PathPtr path) { m_impl->draw(std::move(path), nullptr); }
 
+void Context::fill_path(const PathPtr& path, const std::optional<Rect>& box) {
+    if (!path) return;
+    m_impl->draw(path, nullptr, box);
+}
+
 void Context::fill_rect(const Rect& r) {
     const Rect n = r.abs();
     BezPath p{tarnolite_geom::MoveTo{{n.x0, n.y0}}, tarnolite_geom::LineTo{{n.x1, n.y0}},
@@ -251,17 +440,36 @@ void Context::fill_rect(const Rect& r) {
     m_impl->draw(std::make_shared<const BezPath>(std::move(p)), nullptr);
 }
 
+namespace {
+
+// The style as it is drawn (broken dashes solid, a bad miter limit 1); none
+// when the width draws nothing.
+std::optional<StrokeStyle> sound_style(const StrokeStyle& style) {
+    if (!(style.width > 0.0) || !std::isfinite(style.width)) return std::nullopt;
+    StrokeStyle s = style;
+    if (!valid_dashes(s.dashes)) s.dashes.clear();
+    if (!std::isfinite(s.dash_offset)) s.dash_offset = 0.0;
+    if (!(s.miter_limit >= 1.0) || !std::isfinite(s.miter_limit)) s.miter_limit = 1.0;
+    return s;
+}
+
+}  // namespace
+
 void Context::stroke_path(const BezPath& path, const StrokeStyle& style) {
     stroke_path(std::make_shared<const BezPath>(path), style);
 }
 
 void Context::stroke_path(PathPtr path, const StrokeStyle& style) {
-    auto s = std::make_shared<StrokeStyle>(style);
-    if (!valid_dashes(s->dashes)) s->dashes.clear();
-    if (!std::isfinite(s->dash_offset)) s->dash_offset = 0.0;
-    if (!(s->width > 0.0) || !std::isfinite(s->width)) return;
-    if (!(s->miter_limit >= 1.0) || !std::isfinite(s->miter_limit)) s->miter_limit = 1.0;
-    m_impl->draw(std::move(path), std::move(s));
+    const auto s = sound_style(style);
+    if (!s) return;
+    m_impl->draw(std::move(path), m_impl->style_of(*s));
+}
+
+void Context::stroke_path(const PathPtr& path, const StrokeStyle& style, const std::optional<Rect>& box) {
+    if (!path) return;
+    const auto s = sound_style(style);
+    if (!s) return;
+    m_impl->draw(path, m_impl->style_of(*s), box);
 }
 
 void Context::push_layer(Layer layer) {

@@ -46,14 +46,17 @@ struct PaintState {
     // Paint space to user space.
     tarnolite_geom::Affine paint_xf;
 };
-using PaintStatePtr = std::shared_ptr<const PaintState>;
 
+// Paths, paints and stroke styles are held by the context that recorded the
+// list (one share of each path drawn, one copy per change of paint, one per
+// distinct style), and live until it is reset or destroyed; commands point at
+// them.
 struct DrawCmd {
-    PathPtr path;
+    const tarnolite_geom::BezPath* path = nullptr;
     // Null for a fill.
-    std::shared_ptr<const StrokeStyle> stroke;
+    const StrokeStyle* stroke = nullptr;
     tarnolite_geom::Affine xf;
-    PaintStatePtr paint;
+    const PaintState* paint = nullptr;
     Box bounds;
     tarnolite_geom::path::FillRule rule = tarnolite_geom::path::FillRule::NonZero;
     CompOp op = CompOp::SourceOver;

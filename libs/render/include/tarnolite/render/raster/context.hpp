@@ -25,6 +25,11 @@
 
 namespace tarnolite_render::raster {
 
+// The control-point box of a path: a conservative box of everything it draws.
+// None when the path has no point or a coordinate is not finite (such a path
+// draws nothing).
+std::optional<tarnolite_geom::Rect> control_box(const tarnolite_geom::BezPath& path);
+
 // Settings of one rasterisation: a detail level and the quality mode (which
 // asks the backend for its best anti-aliasing).
 struct RasterSettings {
@@ -46,6 +51,8 @@ public:
     std::uint16_t threads() const;
 
     // Discards everything recorded (drawing, layers, clips) and the state.
+    // The shares of the paths drawn are kept until the reset after, for a
+    // recording that draws them again.
     void reset();
 
     // None anti-aliases; a threshold t covers a pixel fully when its coverage
@@ -65,10 +72,14 @@ public:
 
     void fill_path(const tarnolite_geom::BezPath& path);
     void fill_path(PathPtr path);
+    // The same with `box` = `control_box(*path)`, for callers that keep it
+    // with a path they draw again and again (the stroke below likewise).
+    void fill_path(const PathPtr& path, const std::optional<tarnolite_geom::Rect>& box);
     void fill_rect(const tarnolite_geom::Rect& rect);
     // Widths and dashes are in user units (the transform applies to the pen).
     void stroke_path(const tarnolite_geom::BezPath& path, const StrokeStyle& style);
     void stroke_path(PathPtr path, const StrokeStyle& style);
+    void stroke_path(const PathPtr& path, const StrokeStyle& style, const std::optional<tarnolite_geom::Rect>& box);
 
     // A layer; its clip uses the current transform and fill rule.
     void push_layer(Layer layer);
