@@ -106,4 +106,38 @@ TEST(ScanConversion, AgreesWithTheBackendWithinAntiAliasing) {
     }
 }
 
+// Shapes reaching far past the page on both sides: only the pixels drawn
+// are worked on (a shape two million pixels wide costs what its visible part
+// costs), and what lies left of them still counts for the pixels inside.
+TEST(ScanConversion, ShapesReachingFarPastThePageAgreeWithTheBackend) {
+    const auto draw = [](Context& ctx) {
+        ctx.set_paint(SolidPaint{{0.2f, 0.4f, 0.9f, 1.0f}});
+        ctx.fill_rect({-2.0e6, 3.25, 2.0e6, 9.75});
+        // Slanted edges entering from far left and leaving far right.
+        ctx.set_paint(SolidPaint{{0.9f, 0.3f, 0.1f, 0.8f}});
+        ctx.fill_path(BezPath{MoveTo{{-1.0e5, 12.0}}, LineTo{{40.5, 14.2}}, LineTo{{1.0e5, 30.0}},
+                              LineTo{{-3.0e4, 31.5}}, ClosePath{}});
+        StrokeStyle thin;
+        thin.width = 1.5;
+        ctx.set_paint(SolidPaint{{0.1f, 0.6f, 0.2f, 1.0f}});
+        ctx.stroke_path(BezPath{MoveTo{{-5.0e5, 20.0}}, LineTo{{20.0, 24.7}}, LineTo{{5.0e5, 18.0}}}, thin);
+    };
+    Context ours(64, 40, 2);
+    draw(ours);
+    const Pixmap a = ours.rasterize({});
+    Context backend(64, 40, 0);
+    draw(backend);
+    RasterSettings best;
+    best.quality = true;
+    const Pixmap b = backend.rasterize(best);
+    int worst = 0;
+    std::size_t painted = 0;
+    for (std::size_t i = 0; i < a.data().size(); i += 4) {
+        for (int k = 0; k < 4; ++k) worst = std::max(worst, std::abs(int(a.data()[i + k]) - int(b.data()[i + k])));
+        painted += a.data()[i + 3] != 0 ? 1 : 0;
+    }
+    EXPECT_GT(painted, 1200u);
+    EXPECT_LE(worst, 24);
+}
+
 }  // namespace
