@@ -14,6 +14,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <span>
 #include <vector>
 
@@ -28,18 +30,41 @@ namespace tarnolite_render::raster::detail {
 
 // An edge in device space with y0 < y1; `dir` is +1 when the outline ran
 // downwards along it and −1 when it ran upwards.
+// A plain aggregate (no member defaults), so that room for many is made
+// without constructing each.
 struct Edge {
-    double x0 = 0;
-    double y0 = 0;
-    double x1 = 0;
-    double y1 = 0;
-    double dxdy = 0;
-    std::int32_t dir = 1;
+    double x0;
+    double y0;
+    double x1;
+    double y1;
+    double dxdy;
+    std::int32_t dir;
+};
+
+// An allocator whose `resize` leaves new plain elements unwritten: room is
+// made first and filled after.
+template <class T>
+struct NoInit : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = NoInit<U>;
+    };
+    NoInit() = default;
+    template <class U>
+    NoInit(const NoInit<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
 };
 
 // A shape's outline as device-space edges, with their extent.
 struct EdgeList {
-    std::vector<Edge> edges;
+    std::vector<Edge, NoInit<Edge>> edges;
     double x0 = 0;
     double y0 = 0;
     double x1 = 0;
