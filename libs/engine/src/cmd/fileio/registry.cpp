@@ -59,17 +59,8 @@ constexpr std::array<Option, 4> RASTER_GROUP{{
      "none (hard edges), art (smooth edges) or type (smooth edges, with text snapped to whole pixels)"},
 }};
 
-// ---- the option tables
-
-constexpr std::array<Option, 8> NATIVE_OPTIONS{{
-    {"compress", "boolean", "false",
-     "gzip the file: smaller, not readable as text (saves default to Preferences \u2192 File Handling \u2192 Use "
-     "Compression)"},
-    {"version", "integer", "4",
-     "the format version to write: 4, the current one, or 1 to 3 for older releases, which keep less of the "
-     "document"},
-    {"preview", "boolean", "false",
-     "embed a PNG preview of the first artboard (at most 256 pixels on its longer side) for file browsers"},
+// Rows both native-document formats (the native file and .ai) take.
+constexpr std::array<Option, 4> DOCUMENT_GROUP{{
     {"separateArtboards", "boolean", "false",
      "also save each artboard (of range) to a file of its own beside this one, <name>-<artboard>.<ext>, holding "
      "that artboard and the art on it"},
@@ -82,9 +73,30 @@ constexpr std::array<Option, 8> NATIVE_OPTIONS{{
     {"embedProfiles", "boolean", "true",
      "carry the ICC profiles the document is tagged with that were loaded from files (Edit \u2192 Assign Profile), "
      "so the document keeps them where they aren't installed"},
+}};
+
+// Single rows several formats share.
+constexpr Option INTERLACED{"interlaced", "boolean", "false",
+                            "interlace the image so it shows coarse first while it loads"};
+constexpr Option EMBED_ICC{"embedIcc", "boolean", "true", "embed the colour profile"};
+constexpr Option FLATTENER{"flattener", "object", "null", "flattener settings that override the preset's"};
+constexpr Option SELECTED_ONLY{"selectedOnly", "boolean", "false", "write only the selected objects"};
+
+// ---- the option tables
+
+constexpr auto NATIVE_OPTIONS = join(std::array<Option, 3>{{
+    {"compress", "boolean", "false",
+     "gzip the file: smaller, not readable as text (saves default to Preferences \u2192 File Handling \u2192 Use "
+     "Compression)"},
+    {"version", "integer", "4",
+     "the format version to write: 4, the current one, or 1 to 3 for older releases, which keep less of the "
+     "document"},
+    {"preview", "boolean", "false",
+     "embed a PNG preview of the first artboard (at most 256 pixels on its longer side) for file browsers"},
+}}, DOCUMENT_GROUP, std::array<Option, 1>{{
     {"pdfCompatible", "boolean", "false",
      "also carry a PDF of every artboard, for apps that read PDF (a larger file)"},
-}};
+}});
 
 constexpr auto SVG_OPTIONS = join(SVG_ARTBOARD_GROUP, std::array<Option, 15>{{
     {"styling", "string", "\"presentation\"",
@@ -125,39 +137,25 @@ constexpr auto PDF_OPTIONS = join(ARTBOARD_GROUP, std::array<Option, 14>{{
     {"createLayers", "boolean", "false", "turn the top-level layers into PDF layers (optional content)"},
     {"flattenerPreset", "string", "\"\"",
      "the transparency flattener preset used where the version or standard needs flattening (empty: the default)"},
-    {"flattener", "object", "null", "flattener settings that override the preset's"},
+    FLATTENER,
 }});
 
-constexpr std::array<Option, 6> AI_OPTIONS{{
-    {"separateArtboards", "boolean", "false",
-     "also save each artboard (of range) to a file of its own beside this one, <name>-<artboard>.<ext>, holding "
-     "that artboard and the art on it"},
-    {"range", "string", "null",
-     "with separateArtboards, the artboards saved separately, 1-based (such as \"1-3, 5\"), or \"all\", the "
-     "default"},
-    {"includeLinked", "boolean", "false",
-     "keep the linked files' own pixels in the file (they stay linked), not just a preview: the document shows them "
-     "in full where the files can't be found"},
-    {"embedProfiles", "boolean", "true",
-     "carry the ICC profiles the document is tagged with that were loaded from files (Edit \u2192 Assign Profile), "
-     "so the document keeps them where they aren't installed"},
+constexpr auto AI_OPTIONS = join(DOCUMENT_GROUP, std::array<Option, 2>{{
     {"pdfCompatible", "boolean", "true",
      "write the artwork as PDF pages that other apps show; false keeps only the native document (smaller, faster; "
      "other apps show empty pages)"},
     {"compress", "boolean", "true",
      "compress the PDF's content and the native document it carries (the PDF option compression.compressText)"},
-}};
-
-constexpr auto PNG_OPTIONS = join(ARTBOARD_GROUP, RASTER_GROUP, std::array<Option, 1>{{
-    {"interlaced", "boolean", "false", "interlace the image so it shows coarse first while it loads"},
 }});
+
+constexpr auto PNG_OPTIONS = join(ARTBOARD_GROUP, RASTER_GROUP, std::array<Option, 1>{{INTERLACED}});
 
 constexpr auto JPG_OPTIONS = join(ARTBOARD_GROUP, RASTER_GROUP, std::array<Option, 6>{{
     {"quality", "integer", "90", "0 to 100: higher is better and larger"},
     {"colorModel", "string", "\"rgb\"", "rgb, cmyk or grayscale"},
     {"method", "string", "\"baseline\"", "baseline, optimized (smaller Huffman tables) or progressive"},
     {"scans", "integer", "3", "with progressive, the number of scans, 3 to 5"},
-    {"embedIcc", "boolean", "true", "embed the colour profile"},
+    EMBED_ICC,
     {"imageMap", "string", "\"none\"",
      "none, clientSide or serverSide: write an image map of the objects' URLs beside the image"},
 }});
@@ -171,8 +169,7 @@ constexpr std::array<Option, 3> PALETTE_ROWS{{
 
 constexpr auto GIF_OPTIONS = join(ARTBOARD_GROUP, RASTER_GROUP,
                                   std::array<Option, 2>{{
-                                      {"interlaced", "boolean", "false",
-                                       "interlace the image so it shows coarse first while it loads"},
+                                      INTERLACED,
                                       {"colors", "integer", "256", "the number of palette colours, 2 to 256"},
                                   }},
                                   PALETTE_ROWS,
@@ -193,7 +190,7 @@ constexpr auto TIFF_OPTIONS = join(ARTBOARD_GROUP, RASTER_GROUP, std::array<Opti
     {"colorModel", "string", "\"rgb\"", "rgb, cmyk or grayscale"},
     {"lzw", "boolean", "true", "compress the pixels with LZW, without loss"},
     {"byteOrder", "string", "\"little\"", "little (Intel) or big (Motorola) byte order"},
-    {"embedIcc", "boolean", "true", "embed the colour profile"},
+    EMBED_ICC,
 }});
 
 constexpr auto BMP_OPTIONS = join(ARTBOARD_GROUP, RASTER_GROUP,
@@ -222,7 +219,7 @@ constexpr auto DXF_OPTIONS = join(ARTBOARD_GROUP, std::array<Option, 10>{{
     {"preserve", "string", "\"appearance\"", "appearance (expand what the drawing can't hold) or editability"},
     {"alterPaths", "boolean", "false", "change paths so that their appearance survives, where needed"},
     {"outlineText", "boolean", "false", "write text as outlines instead of text entities"},
-    {"selectedOnly", "boolean", "false", "write only the selected objects"},
+    SELECTED_ONLY,
 }});
 
 constexpr auto EPS_OPTIONS = join(ARTBOARD_GROUP, std::array<Option, 12>{{
@@ -232,13 +229,13 @@ constexpr auto EPS_OPTIONS = join(ARTBOARD_GROUP, std::array<Option, 12>{{
     {"overprints", "string", "\"preserve\"", "preserve or discard the overprint settings of the art"},
     {"flattenerPreset", "string", "\"medium\"",
      "the transparency flattener preset: low, medium or high resolution, or a saved preset's name"},
-    {"flattener", "object", "null", "flattener settings that override the preset's"},
+    FLATTENER,
     {"embedFonts", "boolean", "true", "embed the fonts the text uses"},
     {"includeLinkedFiles", "boolean", "false", "include the linked files' own data in the file"},
     {"thumbnails", "boolean", "true", "write thumbnails for file browsers"},
     {"cmykPostScript", "boolean", "true", "convert RGB colours to CMYK in the PostScript"},
     {"compatibleGradients", "boolean", "false", "write gradients and gradient meshes for older printers"},
-    {"selectedOnly", "boolean", "false", "write only the selected objects"},
+    SELECTED_ONLY,
 }});
 
 constexpr auto TGA_OPTIONS = join(ARTBOARD_GROUP, RASTER_GROUP, std::array<Option, 1>{{
@@ -250,7 +247,7 @@ constexpr auto PSD_OPTIONS = join(ARTBOARD_GROUP, RASTER_GROUP, std::array<Optio
     {"layers", "boolean", "true", "write the top-level layers as image layers (false: one flat image)"},
     {"maxEditability", "boolean", "false", "write each sublayer of a top-level layer as an image layer of its own"},
     {"hiddenLayers", "boolean", "false", "also write hidden layers, hidden"},
-    {"embedIcc", "boolean", "true", "embed the colour profile"},
+    EMBED_ICC,
 }});
 
 // ---- the extension lists
