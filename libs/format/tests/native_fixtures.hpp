@@ -7,6 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include <gtest/gtest.h>
+#include <zlib.h>
+
 #include "tarnolite/doc/document.hpp"
 #include "tarnolite/doc/image_object.hpp"
 #include "tarnolite/doc/node.hpp"
@@ -19,6 +22,22 @@ using tarnolite_doc::Document;
 using tarnolite_doc::node::Node;
 using tarnolite_doc::node::NodeId;
 using tarnolite_doc::node::NodeKind;
+
+// A gzip member of the bytes at a compression level, as any gzip tool would
+// write it.
+inline Bytes gzip(const Bytes& body, int level = 9) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, level, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    Bytes out(deflateBound(&z, body.size()) + 64);
+    z.next_in = const_cast<Bytef*>(body.data());
+    z.avail_in = static_cast<uInt>(body.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
 
 inline Bytes bytes_of(std::string_view text) { return Bytes(text.begin(), text.end()); }
 inline std::string text_of(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }

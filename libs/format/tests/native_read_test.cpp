@@ -2,7 +2,6 @@
 // reader, and every refusal with its words.
 #include <gtest/gtest.h>
 
-#include <zlib.h>
 
 #include <fmt/format.h>
 
@@ -15,21 +14,6 @@ namespace tarnolite_format {
 namespace {
 
 using namespace testing;
-
-// A gzip member of the bytes, as any gzip tool would write it.
-Bytes gzip(const Bytes& body) {
-    z_stream z{};
-    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    Bytes out(deflateBound(&z, body.size()) + 64);
-    z.next_in = const_cast<Bytef*>(body.data());
-    z.avail_in = static_cast<uInt>(body.size());
-    z.next_out = out.data();
-    z.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
 
 // A minimal valid document record.
 std::string document_json() {

@@ -7,8 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <zlib.h>
-
+#include "native_fixtures.hpp"
 #include "tarnolite/format/reader.hpp"
 
 namespace tarnolite_format {
@@ -23,25 +22,11 @@ Bytes body_text() {
     return body;
 }
 
-Bytes gzipped(const Bytes& body) {
-    z_stream z{};
-    EXPECT_EQ(deflateInit2(&z, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    Bytes out(deflateBound(&z, body.size()) + 64);
-    z.next_in = const_cast<Bytef*>(body.data());
-    z.avail_in = static_cast<uInt>(body.size());
-    z.next_out = out.data();
-    z.avail_out = static_cast<uInt>(out.size());
-    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
-
 std::string words(const FormatResult<Unpacked>& r) { return r ? "sound" : r.error().message(); }
 
 TEST(UnpackDamage, SoundMembersUnpackAndDamageKeepsZlibsWords) {
     const Bytes body = body_text();
-    const Bytes good = gzipped(body);
+    const Bytes good = testing::gzip(body, 6);
     const std::size_t n = good.size();
     struct Row {
         const char* what;
