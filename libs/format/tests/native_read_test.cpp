@@ -2,7 +2,6 @@
 // reader, and every refusal with its words.
 #include <gtest/gtest.h>
 
-
 #include <fmt/format.h>
 
 #include "native_fixtures.hpp"
