@@ -18,12 +18,8 @@ namespace {
 
 using nlohmann::json;
 using testing::ScratchDir;
+using testing::read_all;
 namespace fs = std::filesystem;
-
-std::vector<std::uint8_t> read_all(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class Export : public ::testing::Test {
 protected:

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,12 @@
 namespace tarnolite_engine::testing {
 
 namespace fs = std::filesystem;
+
+// The whole content of a file (empty when it can't be read).
+inline std::vector<std::uint8_t> read_all(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 // A fresh, empty folder under the system's temporary folder, removed at the
 // end of the test.
