@@ -4,12 +4,13 @@
 // fixed overhead, which a page of tens of thousands of small shapes cannot
 // afford; this path costs little more than the pixels it touches.
 //
-// Coverage is sampled like the backend's default anti-aliasing: 15 sub-rows
-// per pixel row (an edge holds the sub-rows from ⌊15·y0⌋ up to ⌊15·y1⌋), each
-// crossing an exact horizontal span measured in 1/256 of a pixel, summed in
-// integers. A pixel's value depends only on the shape and on
-// the pixel's own position, never on the band or tile being drawn, so the
-// bytes stay the same whatever the thread count.
+// Non-zero fills and strokes take their coverage from exact areas
+// (fill_area); even-odd fills are sampled like the backend's default
+// anti-aliasing: 15 sub-rows per pixel row (an edge holds the sub-rows from
+// ⌊15·y0⌋ up to ⌊15·y1⌋), each crossing an exact horizontal span measured in
+// 1/256 of a pixel, summed in integers. Either way a pixel's value depends
+// only on the shape and on the pixel's own position, never on the band or
+// tile being drawn, so the bytes stay the same whatever the thread count.
 #pragma once
 
 #include <cstddef>
