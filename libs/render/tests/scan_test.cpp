@@ -2,10 +2,12 @@
 // backend's own rasteriser and stroker (what quality mode uses) is the oracle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
 
+#include "raster/scan.hpp"
 #include "tarnolite/render/raster/context.hpp"
 
 namespace {
@@ -138,6 +140,133 @@ TEST(ScanConversion, ShapesReachingFarPastThePageAgreeWithTheBackend) {
     }
     EXPECT_GT(painted, 1200u);
     EXPECT_LE(worst, 24);
+}
+
+// A busy page where opaque shapes bury much of what was drawn before them,
+// with what must not be buried across: translucent fills, strokes, even-odd
+// fills, a blend mix, a translucent layer and a clip between the shapes.
+void crowded(Context& ctx, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    for (int i = 0; i < 400; ++i) {
+        if (i == 150) {
+            ctx.push_layer(Layer{nullptr, CompOp::SourceOver, Mix::Normal, 0.7f, nullptr});
+        } else if (i == 200) {
+            ctx.pop();
+            ctx.push_clip(ellipse({150, 100}, 90, 60));
+        } else if (i == 260) {
+            ctx.pop();
+        }
+        const Point c{u(rng) * 300, u(rng) * 200};
+        const double r = 2 + u(rng) * 30;
+        ctx.set_transform(i % 5 == 0 ? Affine{0.9, 0.5, -0.4, 1.2, 30.0, -20.0} : Affine::scale(1.0));
+        ctx.set_mix(i % 37 == 0 ? Mix::Multiply : Mix::Normal);
+        ctx.set_paint(SolidPaint{{float(u(rng)), float(u(rng)), float(u(rng)), i % 4 == 3 ? 0.6f : 1.0f}});
+        ctx.set_fill_rule(i % 11 == 0 ? tarnolite_geom::path::FillRule::EvenOdd
+                                      : tarnolite_geom::path::FillRule::NonZero);
+        if (i % 6 == 5) {
+            StrokeStyle s;
+            s.width = 0.5 + u(rng) * 2;
+            ctx.stroke_path(star(c, r, 5, u(rng)), s);
+        } else if (i % 3 == 1) {
+            ctx.fill_rect({c.x, c.y, c.x + r * 1.7, c.y + r});
+        } else {
+            ctx.fill_path(i % 9 == 0 ? star(c, r, 6, u(rng)) : ellipse(c, r, r * (0.5 + u(rng))));
+        }
+    }
+}
+
+TEST(ScanConversion, ShapesBuriedByLaterOpaqueShapesAreLeftOutWithoutChangingAByte) {
+    for (unsigned seed : {4u, 5u}) {
+        SCOPED_TRACE(seed);
+        Context ctx(300, 200, 0);
+        crowded(ctx, seed);
+        RasterSettings whole;
+        whole.skip_hidden = false;
+        const Pixmap expected = ctx.rasterize(whole);
+        for (std::uint16_t threads : {0, 3}) {
+            SCOPED_TRACE(threads);
+            Context again(300, 200, threads);
+            crowded(again, seed);
+            const Pixmap got = again.rasterize({});
+            EXPECT_TRUE(std::ranges::equal(got.data(), expected.data()));
+        }
+    }
+}
+
+// The pixels said to be wholly covered by a shape get exactly its opaque
+// colour from fill_area, over a background it must not show through; most of
+// a convex shape's inside is found; an outline that goes up and down more
+// than once, or more than one outline, is refused.
+TEST(ScanConversion, InteriorSpansAreWhollyCoveredPixels) {
+    using namespace tarnolite_render::raster::detail;
+    constexpr std::int32_t W = 120, H = 90;
+    const Box page{0, 0, W, H};
+    const std::uint32_t colour = 0xff336699u, below = 0x80808080u;
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    ScanScratch scratch;
+    std::vector<InteriorSpan> spans;
+    for (int i = 0; i < 60; ++i) {
+        SCOPED_TRACE(i);
+        const Point c{10 + u(rng) * 100, 10 + u(rng) * 70};
+        const double r = 1 + u(rng) * 40;
+        const Affine xf = i % 2 ? Affine{0.8, 0.3, -0.5, 1.1, 12.0, -4.0} : Affine::scale(1.0 + u(rng));
+        BezPath shape = ellipse(c, r, r * (0.3 + u(rng)));
+        if (i % 3 == 0) {
+            // A convex polygon with collinear points along one side.
+            shape = {MoveTo{c}, LineTo{{c.x + r, c.y + 0.2}}, LineTo{{c.x + 2 * r, c.y + 0.4}},
+                     LineTo{{c.x + 1.5 * r, c.y + r}}, ClosePath{}};
+        }
+        std::vector<std::uint32_t> pixels(std::size_t(W) * H, below);
+        const PixelTarget target{reinterpret_cast<std::uint8_t*>(pixels.data()), W * 4, 0, 0, W, H};
+        EdgeList edges;
+        edges.clear();
+        fill_edges(shape, xf, edges, scratch);
+        fill_area(edges, page, scratch, target, colour);
+        ASSERT_TRUE(interior_spans(shape, xf, page, scratch, spans));
+        std::size_t found = 0, full = 0;
+        for (const InteriorSpan& span : spans)
+            for (std::int32_t x = span.x0; x < span.x1; ++x) {
+                ASSERT_EQ(pixels[std::size_t(span.y) * W + x], colour) << x << ',' << span.y;
+                ++found;
+            }
+        for (std::uint32_t p : pixels) full += p == colour ? 1 : 0;
+        // What the margin and the row-wise test leave out is about a pixel
+        // along the outline.
+        if (full > 400) {
+            EXPECT_GT(found, full * 6 / 10) << found << " of " << full;
+        }
+    }
+    const BezPath refused[] = {
+        star({50, 40}, 30, 5, 0.2),
+        // Two outlines.
+        [] {
+            BezPath p = ellipse({30, 30}, 10, 10);
+            for (const auto& el : ellipse({80, 50}, 10, 10)) p.push_back(el);
+            return p;
+        }(),
+        // A bow tie, and a pentagram going round twice.
+        BezPath{MoveTo{{10, 10}}, LineTo{{60, 50}}, LineTo{{60, 10}}, LineTo{{10, 50}}, ClosePath{}},
+        [] {
+            BezPath p;
+            for (int k = 0; k < 5; ++k) {
+                const double a = k * 4 * std::numbers::pi / 5;
+                const Point q{50 + 30 * std::sin(a), 40 - 30 * std::cos(a)};
+                if (k == 0) {
+                    p.push_back(MoveTo{q});
+                } else {
+                    p.push_back(LineTo{q});
+                }
+            }
+            p.push_back(ClosePath{});
+            return p;
+        }(),
+    };
+    for (const BezPath& p : refused) {
+        EXPECT_FALSE(interior_spans(p, Affine::scale(1.0), page, scratch, spans));
+        EXPECT_TRUE(spans.empty());
+    }
 }
 
 }  // namespace

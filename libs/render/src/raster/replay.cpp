@@ -196,6 +196,29 @@ struct SurfaceView {
     }
 };
 
+// The solid colour a shape is drawn with, as our own scan conversion takes it.
+std::uint32_t source_word(const SolidPaint& solid) {
+    return solid_word(whole_step(solid.color.r), whole_step(solid.color.g), whole_step(solid.color.b),
+                      whole_step(solid.color.a));
+}
+
+// Whether `d` is drawn by fill_area with an opaque colour, which stores the
+// colour wherever the shape covers a pixel wholly.
+bool stores_opaque(const DrawCmd& d, cairo_antialias_t smooth) {
+    if (smooth != CAIRO_ANTIALIAS_DEFAULT || d.aliasing || d.far || d.stroke || d.op != CompOp::SourceOver ||
+        d.mix != Mix::Normal || d.rule != FillRule::NonZero)
+        return false;
+    const auto* solid = std::get_if<SolidPaint>(&d.paint->paint);
+    return solid && (source_word(*solid) >> 24) == 255;
+}
+
+// What replay needs to know of each command without reading it.
+enum CommandFacts : std::uint8_t {
+    IS_DRAWING = 1,
+    // A drawing that stores_opaque.
+    STORES_OPAQUE = 2,
+};
+
 // Stroke coverage is rasterised once per command over the stroke's whole
 // device box and shared by every band that needs it: Cairo's stroker trims
 // what lies outside the surface it draws on, and trimmed joins may differ at a
@@ -270,6 +293,18 @@ public:
             slot.done = true;
         }
         return slot.coverage;
+    }
+
+    // For a band that left stroke `index` out: its share of a coverage
+    // already made is given back. Where none was made the band's share is
+    // simply never counted off, and a coverage made later lives to the end
+    // of the frame.
+    void forgo(std::size_t index) {
+        {
+            const std::lock_guard lock(m_slots_mutex);
+            if (!m_slots.contains(index)) return;
+        }
+        release(index);
     }
 
     // Lets the coverage go once every band that can need it is done with it.
@@ -368,11 +403,12 @@ class TileReplayer {
 public:
     // `picks` are the indices of the commands that can reach the tile, in
     // order: every layer, clip and pop, and the drawings whose bounds meet it.
-    TileReplayer(const DisplayList& list, std::span<const std::uint32_t> picks, std::uint8_t* base,
-                 std::size_t stride, const Box& tile, cairo_antialias_t smooth, StrokeCoverages& strokes,
-                 SharedEdges& shared, ScanScratch& scan)
-        : m_list(list), m_picks(picks), m_tile(tile), m_smooth(smooth), m_strokes(strokes), m_shared(shared),
-          m_scan(scan) {
+    // `facts` are the CommandFacts of every command of the list.
+    TileReplayer(const DisplayList& list, std::span<const std::uint32_t> picks, std::span<const std::uint8_t> facts,
+                 std::uint8_t* base, std::size_t stride, const Box& tile, cairo_antialias_t smooth,
+                 StrokeCoverages& strokes, SharedEdges& shared, ScanScratch& scan)
+        : m_list(list), m_picks(picks), m_facts(facts), m_tile(tile), m_smooth(smooth), m_strokes(strokes),
+          m_shared(shared), m_scan(scan) {
         m_surface = cairo_image_surface_create_for_data(base + std::size_t(tile.y0) * stride + std::size_t(tile.x0) * 4,
                                                         CAIRO_FORMAT_ARGB32, tile.width(), tile.height(),
                                                         static_cast<int>(stride));
@@ -402,8 +438,15 @@ public:
             const Command& c = cmds[i];
             m_index = i;
             if (const auto* d = std::get_if<DrawCmd>(&c)) {
+                if (p >= m_run_end) plan_run(p);
                 const Box region = d->bounds.intersect(m_boxes.back());
-                if (!region.empty()) draw(*d, region);
+                if (region.empty()) continue;
+                m_position = static_cast<std::uint32_t>(p + 1);
+                if (d->op == CompOp::SourceOver && hidden_all(region)) {
+                    let_go(*d);
+                    continue;
+                }
+                draw(*d, region);
                 continue;
             }
             settle();
@@ -441,6 +484,68 @@ public:
     }
 
 private:
+
+    // Works out what the opaque shapes of the run of drawings starting at
+    // pick `first` hide (HiddenGroups): a run ends at the next layer, clip or
+    // pop, whose target or reach may differ. Groups keep values from earlier
+    // runs, all below the positions of this one, so nothing is cleared.
+    void plan_run(std::size_t first) {
+        const auto& cmds = m_list.commands;
+        std::size_t end = first;
+        while (end < m_picks.size() && (m_facts[m_picks[end]] & IS_DRAWING)) ++end;
+        m_run_end = end;
+        const Box within = m_boxes.back();
+        for (std::size_t k = first; k + 1 < end; ++k) {
+            if (!(m_facts[m_picks[k]] & STORES_OPAQUE)) continue;
+            const DrawCmd& d = std::get<DrawCmd>(cmds[m_picks[k]]);
+            const Box region = d.bounds.intersect(within);
+            // Smaller than a group of four pixels a side, a shape hides none.
+            if (region.width() < 4 || region.height() < 1) continue;
+            if (!interior_spans(*d.path, d.xf, region, m_scan, m_spans) || m_spans.empty()) continue;
+            if (m_hidden.empty()) {
+                m_g0 = m_tile.x0 >> 2;
+                m_hidden_stride = static_cast<std::size_t>(((m_tile.x1 + 3) >> 2) - m_g0);
+                m_hidden.assign(m_hidden_stride * static_cast<std::size_t>(m_tile.height()), 0);
+                m_hidden_last.assign(static_cast<std::size_t>(m_tile.height()), 0);
+            }
+            const auto value = static_cast<std::uint32_t>(k + 1);
+            for (const InteriorSpan& span : m_spans) {
+                const std::int32_t g0 = (span.x0 + 3) >> 2, g1 = span.x1 >> 2;
+                if (g1 <= g0) continue;
+                const auto r = static_cast<std::size_t>(span.y - m_tile.y0);
+                std::uint32_t* row = m_hidden.data() + r * m_hidden_stride - m_g0;
+                std::fill(row + g0, row + g1, value);
+                m_hidden_last[r] = value;
+            }
+        }
+    }
+
+    // The groups hidden from the drawing at the current position, or null
+    // when nothing is.
+    const HiddenGroups* hidden() {
+        if (m_hidden.empty()) return nullptr;
+        m_groups = {m_hidden.data(), m_hidden_last.data(), m_hidden_stride, m_g0, m_tile.y0, m_position};
+        return &m_groups;
+    }
+
+    // Whether every pixel of `region` is hidden from the current drawing.
+    bool hidden_all(const Box& region) {
+        const HiddenGroups* h = hidden();
+        if (!h) return false;
+        for (std::int32_t y = region.y0; y < region.y1; ++y) {
+            const std::uint32_t* row = h->row(y);
+            if (!row || !h->covers(row, region.x0, region.x1)) return false;
+        }
+        return true;
+    }
+
+    // What a drawing left out would have done with the frame's shared work:
+    // its share is given back so that the others still let go of it.
+    void let_go(const DrawCmd& d) {
+        if (m_shared.shared(m_index)) m_shared.release(m_index);
+        if (d.stroke && m_shared.shared(m_index)) m_strokes.forgo(m_index);
+    }
+
     // Tells Cairo what was drawn straight into its current target since it
     // last touched it; due before any Cairo call that reads or changes it.
     void settle() {
@@ -679,8 +784,7 @@ private:
     }
 
     bool scan_solid(const DrawCmd& d, const SolidPaint* solid, const EdgeList& edges, const Box& region) {
-        const std::uint32_t src = solid_word(whole_step(solid->color.r), whole_step(solid->color.g),
-                                             whole_step(solid->color.b), whole_step(solid->color.a));
+        const std::uint32_t src = source_word(*solid);
         if (src == 0) return true;
         // Shapes drawn one after another into the same target share one
         // view of it and one notice to Cairo (settle).
@@ -697,7 +801,7 @@ private:
                                      view.width,
                                      view.height};
             TARNOLITE_CHECK(target.holds(region));
-            fill_area(edges, region, m_scan, target, src);
+            fill_area(edges, region, m_scan, target, src, hidden());
         } else {
             const auto row = [&](std::int32_t y, std::int32_t x, std::int32_t n, const std::uint8_t* alpha) {
                 composite_solid(view.at(x, y), alpha, n, src);
@@ -765,6 +869,7 @@ private:
 
     const DisplayList& m_list;
     std::span<const std::uint32_t> m_picks;
+    std::span<const std::uint8_t> m_facts;
     Box m_tile;
     cairo_antialias_t m_smooth;
     StrokeCoverages& m_strokes;
@@ -780,6 +885,18 @@ private:
     std::optional<SurfaceView> m_view;
     cairo_surface_t* m_view_target = nullptr;
     Box m_dirty;
+    // What later opaque shapes hide (plan_run), per group of four pixels of
+    // the tile's rows, with each row's last value.
+    std::vector<std::uint32_t> m_hidden;
+    std::vector<std::uint32_t> m_hidden_last;
+    std::size_t m_hidden_stride = 0;
+    std::int32_t m_g0 = 0;
+    std::vector<InteriorSpan> m_spans;
+    HiddenGroups m_groups;
+    // The pick where the current run of drawings ends, and the current
+    // drawing's position (its pick plus one).
+    std::size_t m_run_end = 0;
+    std::uint32_t m_position = 0;
 };
 
 std::vector<Box> tiles_of(std::int32_t width, std::int32_t height, std::uint16_t threads) {
@@ -808,14 +925,25 @@ std::vector<Box> tiles_of(std::int32_t width, std::int32_t height, std::uint16_t
     return tiles;
 }
 
-// For each tile (row-major, as tiles_of makes them), the indices of the
-// commands it replays: drawings only where their bounds meet the tile, every
-// other command everywhere (they nest, and are few).
-// `users` receives how many tiles each command is binned into.
-std::vector<std::vector<std::uint32_t>> bin_commands(const DisplayList& list, const std::vector<Box>& tiles,
-                                                     std::vector<std::uint32_t>& users) {
-    std::vector<std::vector<std::uint32_t>> bins(tiles.size());
+struct Binning {
+    // For each tile (row-major, as tiles_of makes them), the indices of the
+    // commands it replays: drawings only where their bounds meet the tile,
+    // every other command everywhere (they nest, and are few).
+    std::vector<std::vector<std::uint32_t>> bins;
+    // How many tiles each command is binned into.
+    std::vector<std::uint32_t> users;
+    // The CommandFacts of each command.
+    std::vector<std::uint8_t> facts;
+};
+
+Binning bin_commands(const DisplayList& list, const std::vector<Box>& tiles, cairo_antialias_t smooth,
+                     bool skip_hidden) {
+    Binning binning;
+    auto& bins = binning.bins;
+    auto& users = binning.users;
+    bins.resize(tiles.size());
     users.assign(list.commands.size(), 0);
+    binning.facts.assign(list.commands.size(), 0);
     for (std::size_t i = 0; i < list.commands.size(); ++i) {
         const auto index = static_cast<std::uint32_t>(i);
         const auto* d = std::get_if<DrawCmd>(&list.commands[i]);
@@ -824,6 +952,7 @@ std::vector<std::vector<std::uint32_t>> bin_commands(const DisplayList& list, co
             users[i] = static_cast<std::uint32_t>(bins.size());
             continue;
         }
+        binning.facts[i] = IS_DRAWING | (skip_hidden && stores_opaque(*d, smooth) ? STORES_OPAQUE : 0);
         if (d->bounds.empty()) continue;
         const auto first = std::partition_point(tiles.begin(), tiles.end(),
                                                 [&](const Box& t) { return t.y1 <= d->bounds.y0; });
@@ -833,17 +962,17 @@ std::vector<std::vector<std::uint32_t>> bin_commands(const DisplayList& list, co
                 ++users[i];
             }
     }
-    return bins;
+    return binning;
 }
 
-void render_tile(const DisplayList& list, std::span<const std::uint32_t> picks, std::span<std::uint8_t> out,
-                 const Box& tile, cairo_antialias_t smooth, StrokeCoverages& strokes, SharedEdges& shared,
-                 ScanScratch& scan) {
+void render_tile(const DisplayList& list, std::span<const std::uint32_t> picks, std::span<const std::uint8_t> facts,
+                 std::span<std::uint8_t> out, const Box& tile, cairo_antialias_t smooth, StrokeCoverages& strokes,
+                 SharedEdges& shared, ScanScratch& scan) {
     const std::size_t stride = std::size_t{list.width} * 4;
     for (std::int32_t y = tile.y0; y < tile.y1; ++y)
         std::memset(out.data() + std::size_t(y) * stride + std::size_t(tile.x0) * 4, 0, std::size_t(tile.width()) * 4);
     {
-        TileReplayer replayer(list, picks, out.data(), stride, tile, smooth, strokes, shared, scan);
+        TileReplayer replayer(list, picks, facts, out.data(), stride, tile, smooth, strokes, shared, scan);
         replayer.run();
     }
     // Native ARGB32 words lie in memory as B, G, R, A: swap to R, G, B, A,
@@ -879,10 +1008,9 @@ void replay(const DisplayList& list, std::span<std::uint8_t> out, std::uint16_t 
     const std::vector<Box> tiles =
         tiles_of(static_cast<std::int32_t>(list.width), static_cast<std::int32_t>(list.height), threads);
     const cairo_antialias_t smooth = settings.quality ? CAIRO_ANTIALIAS_BEST : CAIRO_ANTIALIAS_DEFAULT;
-    std::vector<std::uint32_t> users;
-    const std::vector<std::vector<std::uint32_t>> bins = bin_commands(list, tiles, users);
-    StrokeCoverages strokes(list, users, smooth);
-    SharedEdges shared(users);
+    const Binning binning = bin_commands(list, tiles, smooth, settings.skip_hidden);
+    StrokeCoverages strokes(list, binning.users, smooth);
+    SharedEdges shared(binning.users);
     std::atomic<std::size_t> next{0};
     std::exception_ptr failure;
     std::mutex failure_mutex;
@@ -890,7 +1018,7 @@ void replay(const DisplayList& list, std::span<std::uint8_t> out, std::uint16_t 
         ScanScratch scan;
         for (std::size_t k = next++; k < tiles.size(); k = next++) {
             try {
-                render_tile(list, bins[k], out, tiles[k], smooth, strokes, shared, scan);
+                render_tile(list, binning.bins[k], binning.facts, out, tiles[k], smooth, strokes, shared, scan);
             } catch (...) {
                 const std::lock_guard lock(failure_mutex);
                 if (!failure) failure = std::current_exception();

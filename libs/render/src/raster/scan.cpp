@@ -275,6 +275,90 @@ void fill_edges(const BezPath& path, const Affine& xf, EdgeList& out, ScanScratc
     }
 }
 
+bool interior_spans(const BezPath& path, const Affine& xf, const Box& box, ScanScratch& s,
+                    std::vector<InteriorSpan>& out) {
+    out.clear();
+    if (box.empty()) return false;
+    // The same points fill_edges makes of the path.
+    flatten(path, xf, FLATTEN_TOLERANCE, s.points, s.runs);
+    const Run* only = nullptr;
+    for (const Run& r : s.runs) {
+        if (r.end - r.begin < 2) continue;
+        if (only) return false;
+        only = &r;
+    }
+    if (!only) return false;
+    std::vector<Point>& pts = s.polygon;
+    pts.clear();
+    for (std::size_t i = only->begin; i < only->end; ++i) {
+        const Point p = s.points[i];
+        if ((p.x - p.x) != 0.0 || (p.y - p.y) != 0.0) return false;
+        if (pts.empty() || p != pts.back()) pts.push_back(p);
+    }
+    while (pts.size() > 1 && pts.back() == pts.front()) pts.pop_back();
+    const std::size_t n = pts.size();
+    if (n < 3) return false;
+    // The outline must go down once and up once: two sides, each crossing
+    // every height of the shape once.
+    int first_dy = 0, last_dy = 0, reversals = 0;
+    double area = 0.0, ymin = pts[0].y, ymax = pts[0].y;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Point a = pts[i], b = pts[(i + 1) % n];
+        if (b.y != a.y) {
+            const int dy = b.y > a.y ? 1 : -1;
+            if (first_dy == 0) first_dy = dy;
+            if (last_dy != 0 && dy != last_dy) ++reversals;
+            last_dy = dy;
+        }
+        area += (a.x + b.x) * (b.y - a.y);
+        ymin = std::min(ymin, a.y);
+        ymax = std::max(ymax, a.y);
+    }
+    if (last_dy != first_dy) ++reversals;
+    if (reversals != 2 || area == 0.0) return false;
+    // Far more than the rounding of fill_area's single-precision cells.
+    constexpr double margin = 1.0 / 64.0;
+    const std::int32_t ry0 = std::max(box.y0, ceil_int(ymin + margin));
+    const std::int32_t ry1 = std::min(box.y1, floor_int(ymax - margin));
+    if (ry0 >= ry1) return true;
+    const auto rows = static_cast<std::size_t>(ry1 - ry0);
+    s.left.assign(rows, -INFINITY);
+    s.right.assign(rows, INFINITY);
+    // With a positive area the outline runs down its right side. Each row
+    // [r, r + 1] lies within the outline's height, so both sides pass all
+    // through it, and the inside of the row is right of the left side's
+    // farthest point in it and left of the right side's nearest one. (Should
+    // the sides cross, rows past the crossing find the left side's farthest
+    // point beyond the right side's nearest and get no span; rows before it
+    // are wound once.)
+    for (std::size_t i = 0; i < n; ++i) {
+        Point lo = pts[i], hi = pts[(i + 1) % n];
+        if (lo.y == hi.y) continue;
+        const bool down = hi.y > lo.y;
+        if (!down) std::swap(lo, hi);
+        const bool right = down == (area > 0.0);
+        const double slope = (hi.x - lo.x) / (hi.y - lo.y);
+        const std::int32_t r0 = std::max(ry0, floor_int(lo.y)), r1 = std::min(ry1, ceil_int(hi.y));
+        for (std::int32_t r = r0; r < r1; ++r) {
+            const double ya = std::max(lo.y, double(r)), yb = std::min(hi.y, double(r) + 1.0);
+            const double xa = ya == lo.y ? lo.x : lo.x + (ya - lo.y) * slope;
+            const double xb = yb == hi.y ? hi.x : lo.x + (yb - lo.y) * slope;
+            const auto k = static_cast<std::size_t>(r - ry0);
+            if (right) {
+                s.right[k] = std::min({s.right[k], xa, xb});
+            } else {
+                s.left[k] = std::max({s.left[k], xa, xb});
+            }
+        }
+    }
+    for (std::size_t k = 0; k < rows; ++k) {
+        const std::int32_t x0 = std::max(box.x0, ceil_int(s.left[k] + margin));
+        const std::int32_t x1 = std::min(box.x1, floor_int(s.right[k] - margin));
+        if (x1 > x0) out.push_back({ry0 + static_cast<std::int32_t>(k), x0, x1});
+    }
+    return true;
+}
+
 bool stroke_edges(const BezPath& path, const Affine& xf, const StrokeStyle& style, EdgeList& out,
                   ScanScratch& scratch) {
     if (!style.dashes.empty()) return false;
@@ -641,7 +725,8 @@ struct SolidSource {
 
 }  // namespace
 
-void fill_area(const EdgeList& list, const Box& box, ScanScratch& s, const PixelTarget& target, std::uint32_t src) {
+void fill_area(const EdgeList& list, const Box& box, ScanScratch& s, const PixelTarget& target, std::uint32_t src,
+               const HiddenGroups* hidden) {
     if (src == 0) return;
     if (list.edges.empty() || box.empty() || list.broken) return;
     // The pixels drawn are the shape's extent within the box: columns
@@ -676,6 +761,17 @@ void fill_area(const EdgeList& list, const Box& box, ScanScratch& s, const Pixel
         if (s.area.size() < cells * rows) s.area.resize(cells * rows, 0.0f);
         s.marks.assign(marks_per_row * rows, 0);
         s.carry.assign(rows, 0.0f);
+        // Rows the shape's extent is hidden in all along are not worked at all.
+        bool some_hidden = false;
+        if (hidden) {
+            s.row_hidden.assign(rows, 0);
+            for (std::int32_t y = c0; y < c1; ++y) {
+                const std::uint32_t* h = hidden->row(y);
+                if (h && hidden->covers(h, wx0, wx1)) s.row_hidden[std::size_t(y - c0)] = 1;
+                some_hidden = some_hidden || h;
+            }
+        }
+        const std::uint8_t* skip = some_hidden ? s.row_hidden.data() : nullptr;
         for (const Edge& e : list.edges) {
             const std::int32_t e0 = std::max(c0, floor_int(e.y0));
             const std::int32_t e1 = std::min(c1, ceil_int(e.y1));
@@ -696,7 +792,9 @@ void fill_area(const EdgeList& list, const Box& box, ScanScratch& s, const Pixel
                 if (!(yb > ya)) continue;
                 const float xb = yb == fy1 ? fx1 : fx0 + (yb - fy0) * dxdy;
                 const float d = (yb - ya) * dir;
-                if (inside) {
+                if (skip && skip[y - c0]) {
+                    // Nothing of the row is drawn.
+                } else if (inside) {
                     add_piece(row, marks, xa, xb, d);
                 } else {
                     add_clipped_piece(row, s.carry[std::size_t(y - c0)], marks, xa, xb, d, limit);
@@ -709,6 +807,8 @@ void fill_area(const EdgeList& list, const Box& box, ScanScratch& s, const Pixel
         // them over the blocks between (the inside of a shape, or the gap
         // inside a stroke), composited block by block as they come.
         for (std::int32_t y = c0; y < c1; ++y) {
+            if (skip && skip[y - c0]) continue;
+            const std::uint32_t* hidden_row = skip ? hidden->row(y) : nullptr;
             float* row = s.area.data() + std::size_t(y - c0) * cells;
             const std::uint8_t* marks = s.marks.data() + std::size_t(y - c0) * marks_per_row;
             std::uint32_t* pixels = target.at(wx0, y);
@@ -725,6 +825,22 @@ void fill_area(const EdgeList& list, const Box& box, ScanScratch& s, const Pixel
                 }
                 const std::size_t k0 = m * MARK_CELLS;
                 if (m8 == 0 || k0 >= n) continue;
+                if (hidden_row) {
+                    // Each four pixels' coverage is dropped where they are
+                    // hidden: the groups holding pixels x … x + 7, the last
+                    // within the shape.
+                    const auto x = wx0 + static_cast<std::int32_t>(k0);
+                    const std::uint32_t* g = hidden_row + ((x >> 2) - hidden->g0);
+                    const std::int32_t end = std::min(x + 8, wx1);
+                    const std::uint32_t after = hidden->position;
+                    const bool a = g[0] > after, b = end > ((x >> 2) + 1) * 4 ? g[1] > after : true;
+                    const bool c = end > ((x >> 2) + 2) * 4 ? g[2] > after : true;
+                    const bool low = (x & 3) == 0 ? a : a && b;
+                    const bool high = (x & 3) == 0 ? b : b && c;
+                    if (low) m8 &= ~std::uint64_t{0xffffffffu};
+                    if (high && x + 4 < wx1) m8 &= std::uint64_t{0xffffffffu};
+                    if (m8 == 0) continue;
+                }
                 if (k0 + MARK_CELLS <= n) {
                     over8(pixels + k0, m8, source);
                 } else if (whole_last) {

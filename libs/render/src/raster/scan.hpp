@@ -13,6 +13,8 @@
 // tile being drawn, so the bytes stay the same whatever the thread count.
 #pragma once
 
+#include <emmintrin.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -105,6 +107,55 @@ struct ScanScratch {
     std::vector<std::uint8_t> marks;
     std::vector<tarnolite_geom::Point> points;
     std::vector<tarnolite_geom::Point> polygon;
+    std::vector<std::uint8_t> row_hidden;
+    std::vector<double> left;
+    std::vector<double> right;
+};
+
+// What a shape may leave alone because opaque shapes drawn after it in the
+// same target will replace it: the pixels of a tile in groups of four,
+// group g holding pixels 4·g to 4·g + 3, each group with the drawing
+// position of the last shape that stores its colour over the whole group
+// without reading what lies below (replay.cpp works them out). A shape at an
+// earlier position need not touch the group: whatever it put there would be
+// replaced byte for byte.
+struct HiddenGroups {
+    // Row-major from row `y0` and group `g0`, `stride` groups a row.
+    const std::uint32_t* values = nullptr;
+    // Per row, the largest value in it.
+    const std::uint32_t* row_last = nullptr;
+    std::size_t stride = 0;
+    std::int32_t g0 = 0;
+    std::int32_t y0 = 0;
+    // The drawing's own position: groups holding a larger one are hidden.
+    std::uint32_t position = 0;
+
+    // The values of row `y` when something in it is hidden, else null.
+    const std::uint32_t* row(std::int32_t y) const {
+        const auto r = static_cast<std::size_t>(y - y0);
+        return row_last[r] > position ? values + r * stride : nullptr;
+    }
+    // Whether pixels [x0, x1) (x1 > x0) of a row from row() are all hidden;
+    // four groups at a time (positions stay below 2³¹).
+    bool covers(const std::uint32_t* row, std::int32_t x0, std::int32_t x1) const {
+        std::int32_t g = (x0 >> 2) - g0;
+        const std::int32_t last = ((x1 - 1) >> 2) - g0;
+        const __m128i after = _mm_set1_epi32(static_cast<int>(position));
+        for (; g + 3 <= last; g += 4) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + g));
+            if (_mm_movemask_epi8(_mm_cmpgt_epi32(v, after)) != 0xffff) return false;
+        }
+        for (; g <= last; ++g)
+            if (row[g] <= position) return false;
+        return true;
+    }
+};
+
+// A row's pixels [x0, x1) that a shape covers wholly.
+struct InteriorSpan {
+    std::int32_t y = 0;
+    std::int32_t x0 = 0;
+    std::int32_t x1 = 0;
 };
 
 // Device pixels' tolerance of curve flattening (the backend's default).
@@ -153,8 +204,17 @@ struct PixelTarget {
 // not cover a pixel twice (simple shapes; a stroke outline but where it folds
 // over itself inside a join); axis-aligned edges come out as the backend's
 // own exact box coverage.
+// Pixels `hidden` names are left alone.
 void fill_area(const EdgeList& edges, const Box& box, ScanScratch& scratch, const PixelTarget& target,
-               std::uint32_t src);
+               std::uint32_t src, const HiddenGroups* hidden = nullptr);
+
+// The pixels within `box` that a non-zero fill of `path` mapped by `xf`
+// covers wholly, so that fill_area gives them a coverage of 255: into `out`,
+// a span per row. Only worked out for one outline that goes down once and up
+// once, as a convex one does (false otherwise, with `out` empty); a margin
+// keeps the spans clear of rounding.
+bool interior_spans(const tarnolite_geom::BezPath& path, const tarnolite_geom::Affine& xf, const Box& box,
+                    ScanScratch& scratch, std::vector<InteriorSpan>& out);
 
 // Source-over of `src` (a premultiplied native ARGB32 word) onto `n` pixels
 // through their coverage, with the 8-bit arithmetic of the backend's own

@@ -35,6 +35,9 @@ std::optional<tarnolite_geom::Rect> control_box(const tarnolite_geom::BezPath& p
 struct RasterSettings {
     std::int32_t level = 0;
     bool quality = false;
+    // Leave out what opaque shapes drawn later replace byte for byte; off,
+    // every shape is drawn whole (the same bytes, for checks and timings).
+    bool skip_hidden = true;
 };
 
 class Context {
