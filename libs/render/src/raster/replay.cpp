@@ -300,6 +300,8 @@ public:
     // simply never counted off, and a coverage made later lives to the end
     // of the frame.
     void forgo(std::size_t index) {
+        // Most frames make no slot at all.
+        if (!m_made.load(std::memory_order_acquire)) return;
         {
             const std::lock_guard lock(m_slots_mutex);
             if (!m_slots.contains(index)) return;
@@ -327,7 +329,10 @@ private:
     Slot& slot_of(std::size_t index) {
         const std::lock_guard lock(m_slots_mutex);
         auto [it, made] = m_slots.try_emplace(index);
-        if (made) it->second.users = static_cast<int>(m_users[index]);
+        if (made) {
+            it->second.users = static_cast<int>(m_users[index]);
+            m_made.store(true, std::memory_order_release);
+        }
         return it->second;
     }
 
@@ -337,6 +342,7 @@ private:
     std::mutex m_slots_mutex;
     // Node-based: a slot stays where it is while others are added.
     std::unordered_map<std::size_t, Slot> m_slots;
+    std::atomic<bool> m_made{false};
 };
 
 // The device edges of a shape that our own scan conversion draws, built by
@@ -356,47 +362,53 @@ public:
     bool shared(std::size_t index) const { return m_slot_of[index] >= 0; }
 
     // The edges of command `index`, built by `build(edges)` on first use;
-    // null when `build` found the shape not ours to draw.
+    // null when `build` found the shape not ours to draw. A list is taken
+    // from the calling band's `spares` (lists let go of earlier, which keep
+    // their capacity).
     template <class Build>
-    const EdgeList* acquire(std::size_t index, Build&& build) {
+    const EdgeList* acquire(std::size_t index, Build&& build, std::vector<EdgeList>& spares) {
         Slot& slot = m_slots[static_cast<std::size_t>(m_slot_of[index])];
-        const std::lock_guard lock(slot.mutex);
-        if (!slot.done) {
-            {
-                // A list let go by an earlier shape keeps its capacity.
-                const std::lock_guard spare_lock(m_spare_mutex);
-                if (!m_spare.empty()) {
-                    slot.edges = std::move(m_spare.back());
-                    m_spare.pop_back();
-                }
+        std::uint8_t state = UNBUILT;
+        if (slot.state.compare_exchange_strong(state, BUILDING, std::memory_order_acquire)) {
+            if (!spares.empty()) {
+                slot.edges = std::move(spares.back());
+                spares.pop_back();
             }
-            slot.usable = build(slot.edges);
-            slot.done = true;
+            try {
+                slot.usable = build(slot.edges);
+            } catch (...) {
+                // The waiting bands must not wait for ever; the frame fails.
+                slot.usable = false;
+                slot.state.store(BUILT, std::memory_order_release);
+                throw;
+            }
+            slot.state.store(BUILT, std::memory_order_release);
+        } else {
+            // Another band is building them: a matter of microseconds.
+            while (slot.state.load(std::memory_order_acquire) != BUILT) _mm_pause();
         }
         return slot.usable ? &slot.edges : nullptr;
     }
 
-    void release(std::size_t index) {
+    // The last band to let go of the edges keeps the list among its spares.
+    void release(std::size_t index, std::vector<EdgeList>& spares) {
         Slot& slot = m_slots[static_cast<std::size_t>(m_slot_of[index])];
-        const std::lock_guard lock(slot.mutex);
-        if (--slot.users != 0) return;
-        const std::lock_guard spare_lock(m_spare_mutex);
-        m_spare.push_back(std::move(slot.edges));
+        if (slot.users.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+        // Bands that let go of more lists than they take keep a few.
+        if (spares.size() < 64) spares.push_back(std::move(slot.edges));
         slot.edges = EdgeList{};
     }
 
 private:
+    static constexpr std::uint8_t UNBUILT = 0, BUILDING = 1, BUILT = 2;
     struct Slot {
-        std::mutex mutex;
-        bool done = false;
+        std::atomic<std::uint8_t> state{UNBUILT};
         bool usable = false;
-        std::uint32_t users = 0;
+        std::atomic<std::uint32_t> users{0};
         EdgeList edges;
     };
     std::vector<std::int32_t> m_slot_of;
     std::deque<Slot> m_slots;
-    std::mutex m_spare_mutex;
-    std::vector<EdgeList> m_spare;
 };
 
 class TileReplayer {
@@ -542,7 +554,7 @@ private:
     // What a drawing left out would have done with the frame's shared work:
     // its share is given back so that the others still let go of it.
     void let_go(const DrawCmd& d) {
-        if (m_shared.shared(m_index)) m_shared.release(m_index);
+        if (m_shared.shared(m_index)) m_shared.release(m_index, m_scan.spare_edges);
         if (d.stroke && m_shared.shared(m_index)) m_strokes.forgo(m_index);
     }
 
@@ -777,9 +789,9 @@ private:
             return !edges.broken;
         };
         if (!m_shared.shared(m_index)) return build(m_scan.edges) && scan_solid(d, solid, m_scan.edges, region);
-        const EdgeList* edges = m_shared.acquire(m_index, build);
+        const EdgeList* edges = m_shared.acquire(m_index, build, m_scan.spare_edges);
         const bool drawn = edges && scan_solid(d, solid, *edges, region);
-        m_shared.release(m_index);
+        m_shared.release(m_index, m_scan.spare_edges);
         return drawn;
     }
 

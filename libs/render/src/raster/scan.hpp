@@ -108,6 +108,8 @@ struct ScanScratch {
     std::vector<tarnolite_geom::Point> points;
     std::vector<tarnolite_geom::Point> polygon;
     std::vector<std::uint8_t> row_hidden;
+    // Edge lists of shapes shared between bands, kept for reuse.
+    std::vector<EdgeList> spare_edges;
     std::vector<double> left;
     std::vector<double> right;
 };
