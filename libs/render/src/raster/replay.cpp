@@ -449,6 +449,7 @@ public:
             const std::size_t i = m_picks[p];
             const Command& c = cmds[i];
             m_index = i;
+            prefetch_ahead(p);
             if (const auto* d = std::get_if<DrawCmd>(&c)) {
                 if (p >= m_run_end) plan_run(p);
                 const Box region = d->bounds.intersect(m_boxes.back());
@@ -496,6 +497,35 @@ public:
     }
 
 private:
+    // Commands of a band lie scattered through the list, and what they
+    // point at through the heap: each is asked for from memory a few
+    // drawings before it is reached, then the path and paint it names.
+    void prefetch_ahead(std::size_t p) const {
+        constexpr std::size_t FAR = 16, NEAR = 6;
+        if (p + FAR < m_picks.size()) {
+            const char* c = reinterpret_cast<const char*>(&m_list.commands[m_picks[p + FAR]]);
+            __builtin_prefetch(c);
+            __builtin_prefetch(c + 64);
+        }
+        if (p + NEAR < m_picks.size()) {
+            const std::size_t ahead = m_picks[p + NEAR];
+            if (m_facts[ahead] & IS_DRAWING) {
+                const DrawCmd& d = *std::get_if<DrawCmd>(&m_list.commands[ahead]);
+                __builtin_prefetch(d.path);
+                __builtin_prefetch(d.paint);
+            }
+        }
+        if (p + 2 < m_picks.size()) {
+            const std::size_t ahead = m_picks[p + 2];
+            if (m_facts[ahead] & IS_DRAWING) {
+                const BezPath& path = *std::get_if<DrawCmd>(&m_list.commands[ahead])->path;
+                if (!path.empty()) {
+                    __builtin_prefetch(path.data());
+                    __builtin_prefetch(reinterpret_cast<const char*>(path.data()) + 64);
+                }
+            }
+        }
+    }
 
     // Works out what the opaque shapes of the run of drawings starting at
     // pick `first` hide (HiddenGroups): a run ends at the next layer, clip or
@@ -513,21 +543,25 @@ private:
             const Box region = d.bounds.intersect(within);
             // Smaller than a group of four pixels a side, a shape hides none.
             if (region.width() < 4 || region.height() < 1) continue;
-            if (!interior_spans(*d.path, d.xf, region, m_scan, m_spans) || m_spans.empty()) continue;
-            if (m_hidden.empty()) {
+            std::vector<InteriorSpan>& spans = m_scan.spans_inside;
+            if (!interior_spans(*d.path, d.xf, region, m_scan, spans) || spans.empty()) continue;
+            if (!m_hidden) {
+                // The band's groups, in the thread's reused buffers (cleared:
+                // values of another band mean nothing here).
                 m_g0 = m_tile.x0 >> 2;
                 m_hidden_stride = static_cast<std::size_t>(((m_tile.x1 + 3) >> 2) - m_g0);
-                m_hidden.assign(m_hidden_stride * static_cast<std::size_t>(m_tile.height()), 0);
-                m_hidden_last.assign(static_cast<std::size_t>(m_tile.height()), 0);
+                m_scan.hidden.assign(m_hidden_stride * static_cast<std::size_t>(m_tile.height()), 0);
+                m_scan.hidden_last.assign(static_cast<std::size_t>(m_tile.height()), 0);
+                m_hidden = true;
             }
             const auto value = static_cast<std::uint32_t>(k + 1);
-            for (const InteriorSpan& span : m_spans) {
+            for (const InteriorSpan& span : spans) {
                 const std::int32_t g0 = (span.x0 + 3) >> 2, g1 = span.x1 >> 2;
                 if (g1 <= g0) continue;
                 const auto r = static_cast<std::size_t>(span.y - m_tile.y0);
-                std::uint32_t* row = m_hidden.data() + r * m_hidden_stride - m_g0;
+                std::uint32_t* row = m_scan.hidden.data() + r * m_hidden_stride - m_g0;
                 std::fill(row + g0, row + g1, value);
-                m_hidden_last[r] = value;
+                m_scan.hidden_last[r] = value;
             }
         }
     }
@@ -535,8 +569,8 @@ private:
     // The groups hidden from the drawing at the current position, or null
     // when nothing is.
     const HiddenGroups* hidden() {
-        if (m_hidden.empty()) return nullptr;
-        m_groups = {m_hidden.data(), m_hidden_last.data(), m_hidden_stride, m_g0, m_tile.y0, m_position};
+        if (!m_hidden) return nullptr;
+        m_groups = {m_scan.hidden.data(), m_scan.hidden_last.data(), m_hidden_stride, m_g0, m_tile.y0, m_position};
         return &m_groups;
     }
 
@@ -897,13 +931,13 @@ private:
     std::optional<SurfaceView> m_view;
     cairo_surface_t* m_view_target = nullptr;
     Box m_dirty;
-    // What later opaque shapes hide (plan_run), per group of four pixels of
-    // the tile's rows, with each row's last value.
-    std::vector<std::uint32_t> m_hidden;
-    std::vector<std::uint32_t> m_hidden_last;
+    // Whether later opaque shapes hide anything in the tile (plan_run):
+    // then the scratch's `hidden` holds, per group of four pixels of the
+    // tile's rows, the value HiddenGroups reads, and `hidden_last` each
+    // row's last value.
+    bool m_hidden = false;
     std::size_t m_hidden_stride = 0;
     std::int32_t m_g0 = 0;
-    std::vector<InteriorSpan> m_spans;
     HiddenGroups m_groups;
     // The pick where the current run of drawings ends, and the current
     // drawing's position (its pick plus one).

@@ -87,6 +87,13 @@ struct FlatRun {
     bool closed = false;
 };
 
+// A row's pixels [x0, x1) that a shape covers wholly.
+struct InteriorSpan {
+    std::int32_t y = 0;
+    std::int32_t x0 = 0;
+    std::int32_t x1 = 0;
+};
+
 // Working buffers reused from shape to shape by one band.
 struct ScanScratch {
     std::vector<FlatRun> runs;
@@ -110,6 +117,10 @@ struct ScanScratch {
     std::vector<std::uint8_t> row_hidden;
     // Edge lists of shapes shared between bands, kept for reuse.
     std::vector<EdgeList> spare_edges;
+    // What a band's opaque shapes hide (replay.cpp).
+    std::vector<InteriorSpan> spans_inside;
+    std::vector<std::uint32_t> hidden;
+    std::vector<std::uint32_t> hidden_last;
     std::vector<double> left;
     std::vector<double> right;
 };
@@ -151,13 +162,6 @@ struct HiddenGroups {
             if (row[g] <= position) return false;
         return true;
     }
-};
-
-// A row's pixels [x0, x1) that a shape covers wholly.
-struct InteriorSpan {
-    std::int32_t y = 0;
-    std::int32_t x0 = 0;
-    std::int32_t x1 = 0;
 };
 
 // Device pixels' tolerance of curve flattening (the backend's default).
