@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "raster/display_list.hpp"
+#include "raster/scan.hpp"
 #include "tarnolite/base/internal_error.hpp"
 
 namespace tarnolite_render::raster {
@@ -275,6 +276,8 @@ struct Context::Impl {
             assign_paint(slot.paint, paint);
             if (!std::holds_alternative<SolidPaint>(paint)) paints.note_held();
             slot.paint_xf = paint_xf;
+            const auto* solid = std::get_if<SolidPaint>(&paint);
+            slot.opaque = solid && detail::whole_alpha(solid->color.a);
             paint_state = &slot;
         }
         return paint_state;
@@ -337,8 +340,9 @@ struct Context::Impl {
         }
         paints.prefetch_ahead(6);
         // Every field given: no zeroing of the command first.
-        list.commands.emplace_back(std::in_place_type<detail::DrawCmd>, keep(path), stroke, xf, current_paint(), bounds,
-                                   rule, op, mix, aliasing, detail::far_device(device));
+        const detail::PaintState* painted = current_paint();
+        list.commands.emplace_back(std::in_place_type<detail::DrawCmd>, keep(path), stroke, xf, painted, bounds, rule,
+                                   op, mix, aliasing, detail::far_device(device), painted->opaque);
         add_bounds(bounds);
         note_compositing(op, mix);
     }

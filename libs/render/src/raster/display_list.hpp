@@ -45,6 +45,9 @@ struct PaintState {
     Paint paint;
     // Paint space to user space.
     tarnolite_geom::Affine paint_xf;
+    // A solid colour whose alpha is a whole 255 in 8-bit steps: what it
+    // covers wholly it replaces.
+    bool opaque = false;
 };
 
 // Paths, paints and stroke styles are held by the context that recorded the
@@ -64,6 +67,8 @@ struct DrawCmd {
     std::optional<std::uint8_t> aliasing;
     // Device coordinates beyond what the backend holds (far_path.hpp).
     bool far = false;
+    // `paint->opaque`, at hand without following the pointer.
+    bool opaque = false;
 };
 
 struct LayerCmd {

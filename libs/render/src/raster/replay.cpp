@@ -205,11 +205,8 @@ std::uint32_t source_word(const SolidPaint& solid) {
 // Whether `d` is drawn by fill_area with an opaque colour, which stores the
 // colour wherever the shape covers a pixel wholly.
 bool stores_opaque(const DrawCmd& d, cairo_antialias_t smooth) {
-    if (smooth != CAIRO_ANTIALIAS_DEFAULT || d.aliasing || d.far || d.stroke || d.op != CompOp::SourceOver ||
-        d.mix != Mix::Normal || d.rule != FillRule::NonZero)
-        return false;
-    const auto* solid = std::get_if<SolidPaint>(&d.paint->paint);
-    return solid && (source_word(*solid) >> 24) == 255;
+    return d.opaque && smooth == CAIRO_ANTIALIAS_DEFAULT && !d.aliasing && !d.far && !d.stroke &&
+           d.op == CompOp::SourceOver && d.mix == Mix::Normal && d.rule == FillRule::NonZero;
 }
 
 // What replay needs to know of each command without reading it.

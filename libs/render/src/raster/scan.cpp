@@ -855,6 +855,10 @@ void fill_area(const EdgeList& list, const Box& box, ScanScratch& s, const Pixel
     }
 }
 
+bool whole_alpha(float a) {
+    return std::isfinite(a) && std::round(std::clamp(double(a), 0.0, 1.0) * 255.0) == 255.0;
+}
+
 std::uint32_t solid_word(double r, double g, double b, double a) {
     // Colours become 16-bit premultiplied values, of which the backend keeps
     // the high byte.
