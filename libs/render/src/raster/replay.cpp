@@ -534,9 +534,30 @@ private:
         while (end < m_picks.size() && (m_facts[m_picks[end]] & IS_DRAWING)) ++end;
         m_run_end = end;
         const Box within = m_boxes.back();
-        for (std::size_t k = first; k + 1 < end; ++k) {
-            if (!(m_facts[m_picks[k]] & STORES_OPAQUE)) continue;
-            const DrawCmd& d = std::get<DrawCmd>(cmds[m_picks[k]]);
+        // The picks of the opaque shapes, whose commands and paths are then
+        // asked for from memory a few shapes ahead.
+        std::vector<std::uint32_t>& opaque = m_scan.opaque_picks;
+        opaque.clear();
+        for (std::size_t k = first; k + 1 < end; ++k)
+            if (m_facts[m_picks[k]] & STORES_OPAQUE) opaque.push_back(static_cast<std::uint32_t>(k));
+        const auto command = [&](std::size_t at) -> const DrawCmd& {
+            return *std::get_if<DrawCmd>(&cmds[m_picks[opaque[at]]]);
+        };
+        for (std::size_t at = 0; at < opaque.size(); ++at) {
+            if (at + 12 < opaque.size()) {
+                const char* c = reinterpret_cast<const char*>(&cmds[m_picks[opaque[at + 12]]]);
+                __builtin_prefetch(c);
+                __builtin_prefetch(c + 64);
+            }
+            if (at + 4 < opaque.size()) __builtin_prefetch(command(at + 4).path);
+            if (at + 1 < opaque.size() && !command(at + 1).path->empty()) {
+                const char* elements = reinterpret_cast<const char*>(command(at + 1).path->data());
+                __builtin_prefetch(elements);
+                __builtin_prefetch(elements + 64);
+                __builtin_prefetch(elements + 128);
+            }
+            const std::size_t k = opaque[at];
+            const DrawCmd& d = command(at);
             const Box region = d.bounds.intersect(within);
             // Smaller than a group of four pixels a side, a shape hides none.
             if (region.width() < 4 || region.height() < 1) continue;

@@ -119,6 +119,7 @@ struct ScanScratch {
     std::vector<EdgeList> spare_edges;
     // What a band's opaque shapes hide (replay.cpp).
     std::vector<InteriorSpan> spans_inside;
+    std::vector<std::uint32_t> opaque_picks;
     std::vector<std::uint32_t> hidden;
     std::vector<std::uint32_t> hidden_last;
     std::vector<double> left;
