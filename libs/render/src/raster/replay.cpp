@@ -1,10 +1,11 @@
-// Replays a display list with Cairo, one tile at a time. A tile is a band of
-// rows (and, past the backend's 32767-pixel surface limit, a column range) of
-// the caller's buffer; Cairo draws straight into it through a surface whose
-// device offset keeps the frame's device coordinates. Fill paths are mapped to
-// device space here, gradients and images are sampled into device-aligned
-// source images (sampler.cpp), and every layer's surface is limited to the
-// device box of its content within the tile.
+// Replays a display list with Cairo, one tile at a time. A tile is a
+// rectangle of the caller's buffer, small enough to stay in a core's cache
+// (and never wider or taller than the backend's 32767-pixel surfaces); Cairo
+// draws straight into it through a surface whose device offset keeps the
+// frame's device coordinates. Fill paths are mapped to device space here,
+// gradients and images are sampled into device-aligned source images
+// (sampler.cpp), and every layer's surface is limited to the device box of
+// its content within the tile.
 #include <cairo.h>
 #include <emmintrin.h>
 
@@ -38,12 +39,14 @@ using tarnolite_geom::path::FillRule;
 namespace {
 
 constexpr std::int32_t MAX_SURFACE_SIDE = 32767;
-// Rows below which a band is not worth a thread of its own.
-constexpr std::int32_t MIN_BAND_ROWS = 16;
+// Rows below which a tile is not worth a thread of its own.
+constexpr std::int32_t MIN_TILE_ROWS = 16;
 // Device pixels up to which a stroke is outlined by our own stroker.
 constexpr double THIN_STROKE = 3.0;
-// About what a band of the target may take to stay in a core's cache.
-constexpr std::int64_t BAND_BYTES = 2 * 1024 * 1024;
+// About what a tile of the target may take to stay in a core's cache, and
+// the widest tile.
+constexpr std::int64_t TILE_BYTES = 512 * 1024;
+constexpr std::int32_t MAX_TILE_WIDTH = 1024;
 
 // The Porter-Duff operators; blend mixes never reach Cairo (blend_onto).
 cairo_operator_t cairo_op(CompOp op, Mix) {
@@ -217,9 +220,9 @@ enum CommandFacts : std::uint8_t {
 };
 
 // Stroke coverage is rasterised once per command over the stroke's whole
-// device box and shared by every band that needs it: Cairo's stroker trims
+// device box and shared by every tile that needs it: Cairo's stroker trims
 // what lies outside the surface it draws on, and trimmed joins may differ at a
-// band's edge from the untrimmed ones.
+// tile's edge from the untrimmed ones.
 struct StrokeCoverage {
     Box box;
     int stride = 0;
@@ -292,8 +295,8 @@ public:
         return slot.coverage;
     }
 
-    // For a band that left stroke `index` out: its share of a coverage
-    // already made is given back. Where none was made the band's share is
+    // For a tile that left stroke `index` out: its share of a coverage
+    // already made is given back. Where none was made the tile's share is
     // simply never counted off, and a coverage made later lives to the end
     // of the frame.
     void forgo(std::size_t index) {
@@ -306,7 +309,7 @@ public:
         release(index);
     }
 
-    // Lets the coverage go once every band that can need it is done with it.
+    // Lets the coverage go once every tile that can need it is done with it.
     void release(std::size_t index) {
         Slot& slot = slot_of(index);
         const std::lock_guard lock(slot.mutex);
@@ -344,7 +347,7 @@ private:
 
 // The device edges of a shape that our own scan conversion draws, built by
 // the first tile that needs them and kept for the other tiles it reaches:
-// shapes crossing a band edge are flattened and stroked once per frame.
+// shapes crossing a tile edge are flattened and stroked once per frame.
 class SharedEdges {
 public:
     // `users[i]` is how many tiles replay command i.
@@ -360,7 +363,7 @@ public:
 
     // The edges of command `index`, built by `build(edges)` on first use;
     // null when `build` found the shape not ours to draw. A list is taken
-    // from the calling band's `spares` (lists let go of earlier, which keep
+    // from the calling tile's `spares` (lists let go of earlier, which keep
     // their capacity).
     template <class Build>
     const EdgeList* acquire(std::size_t index, Build&& build, std::vector<EdgeList>& spares) {
@@ -374,24 +377,24 @@ public:
             try {
                 slot.usable = build(slot.edges);
             } catch (...) {
-                // The waiting bands must not wait for ever; the frame fails.
+                // The waiting tiles must not wait for ever; the frame fails.
                 slot.usable = false;
                 slot.state.store(BUILT, std::memory_order_release);
                 throw;
             }
             slot.state.store(BUILT, std::memory_order_release);
         } else {
-            // Another band is building them: a matter of microseconds.
+            // Another tile is building them: a matter of microseconds.
             while (slot.state.load(std::memory_order_acquire) != BUILT) _mm_pause();
         }
         return slot.usable ? &slot.edges : nullptr;
     }
 
-    // The last band to let go of the edges keeps the list among its spares.
+    // The last tile to let go of the edges keeps the list among its spares.
     void release(std::size_t index, std::vector<EdgeList>& spares) {
         Slot& slot = m_slots[static_cast<std::size_t>(m_slot_of[index])];
         if (slot.users.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-        // Bands that let go of more lists than they take keep a few.
+        // Tiles that let go of more lists than they take keep a few.
         if (spares.size() < 64) spares.push_back(std::move(slot.edges));
         slot.edges = EdgeList{};
     }
@@ -478,8 +481,8 @@ public:
                     continue;
                 }
                 // A clip is a group composited through the path's coverage:
-                // rasterising the clip on its own keeps every band's pixels
-                // independent of where the band starts.
+                // rasterising the clip on its own keeps every tile's pixels
+                // independent of where the tile starts.
                 push_group(eff, k->needs_backdrop);
                 m_boxes.push_back(eff);
                 m_open.push_back(i);
@@ -494,7 +497,7 @@ public:
     }
 
 private:
-    // Commands of a band lie scattered through the list, and what they
+    // Commands of a tile lie scattered through the list, and what they
     // point at through the heap: each is asked for from memory a few
     // drawings before it is reached, then the path and paint it names.
     void prefetch_ahead(std::size_t p) const {
@@ -564,8 +567,8 @@ private:
             std::vector<InteriorSpan>& spans = m_scan.spans_inside;
             if (!interior_spans(*d.path, d.xf, region, m_scan, spans) || spans.empty()) continue;
             if (!m_hidden) {
-                // The band's groups, in the thread's reused buffers (cleared:
-                // values of another band mean nothing here).
+                // The tile's groups, in the thread's reused buffers (cleared:
+                // values of another tile mean nothing here).
                 m_g0 = m_tile.x0 >> 2;
                 m_hidden_stride = static_cast<std::size_t>(((m_tile.x1 + 3) >> 2) - m_g0);
                 m_scan.hidden.assign(m_hidden_stride * static_cast<std::size_t>(m_tile.height()), 0);
@@ -964,17 +967,19 @@ private:
 };
 
 std::vector<Box> tiles_of(std::int32_t width, std::int32_t height, std::uint16_t threads) {
-    const std::int32_t columns = (width + MAX_SURFACE_SIDE - 1) / MAX_SURFACE_SIDE;
+    // Tiles small enough to stay in a core's own cache while shapes land on
+    // them in drawing order, and no narrower than needed: a shape crossing a
+    // tile's edge is worked on by each tile it reaches.
+    const std::int32_t columns = std::max((width + MAX_SURFACE_SIDE - 1) / MAX_SURFACE_SIDE,
+                                          (width + MAX_TILE_WIDTH - 1) / MAX_TILE_WIDTH);
     std::int32_t rows = (height + MAX_SURFACE_SIDE - 1) / MAX_SURFACE_SIDE;
-    // Bands small enough to stay in the processor's cache while shapes land
-    // on them in drawing order, with or without workers.
-    const std::int64_t band_bytes = std::max<std::int64_t>(std::int64_t{width} / std::max(columns, 1) * 4, 1);
-    const auto cached = static_cast<std::int32_t>(std::max<std::int64_t>(MIN_BAND_ROWS, BAND_BYTES / band_bytes));
+    const std::int64_t row_bytes = std::max<std::int64_t>(std::int64_t{width} / std::max(columns, 1) * 4, 1);
+    const auto cached = static_cast<std::int32_t>(std::max<std::int64_t>(MIN_TILE_ROWS, TILE_BYTES / row_bytes));
     rows = std::max(rows, (height + cached - 1) / cached);
     if (threads > 0) {
-        // Several bands per worker even out uneven content.
-        const std::int32_t wanted = (std::int32_t{threads} + 1) * 4;
-        rows = std::max(rows, std::min(wanted, std::max(1, height / MIN_BAND_ROWS)));
+        // Several tiles per worker even out uneven content.
+        const std::int32_t wanted = ((std::int32_t{threads} + 1) * 4 + columns - 1) / columns;
+        rows = std::max(rows, std::min(wanted, std::max(1, height / MIN_TILE_ROWS)));
     }
     std::vector<Box> tiles;
     for (std::int32_t r = 0; r < rows; ++r) {
