@@ -269,19 +269,4 @@ TEST(ScanConversion, InteriorSpansAreWhollyCoveredPixels) {
     }
 }
 
-// Shapes are taken for opaque exactly when the colour word they are drawn
-// with is, right up to the rounding step below 255.
-TEST(ScanConversion, OpaqueAlphaAgreesWithTheColourWord) {
-    using namespace tarnolite_render::raster::detail;
-    const auto word_alpha = [](float a) {
-        const double step = std::isfinite(a) ? std::round(std::clamp(double(a), 0.0, 1.0) * 255.0) / 255.0 : 0.0;
-        return solid_word(0.5, 0.5, 0.5, step) >> 24;
-    };
-    for (float a : {0.0f, 0.5f, 254.4f / 255.0f, 254.5f / 255.0f, 254.6f / 255.0f, 0.999f, 1.0f, 1.5f, -1.0f,
-                    std::nextafter(254.5f / 255.0f, 0.0f), NAN, INFINITY}) {
-        SCOPED_TRACE(a);
-        EXPECT_EQ(whole_alpha(a), word_alpha(a) == 255u);
-    }
-}
-
 }  // namespace

@@ -277,7 +277,8 @@ struct Context::Impl {
             if (!std::holds_alternative<SolidPaint>(paint)) paints.note_held();
             slot.paint_xf = paint_xf;
             const auto* solid = std::get_if<SolidPaint>(&paint);
-            slot.opaque = solid && detail::whole_alpha(solid->color.a);
+            slot.solid = solid != nullptr;
+            slot.word = solid ? detail::solid_source(*solid) : 0;
             paint_state = &slot;
         }
         return paint_state;
@@ -342,7 +343,8 @@ struct Context::Impl {
         // Every field given: no zeroing of the command first.
         const detail::PaintState* painted = current_paint();
         list.commands.emplace_back(std::in_place_type<detail::DrawCmd>, keep(path), stroke, xf, painted, bounds, rule,
-                                   op, mix, aliasing, detail::far_device(device), painted->opaque);
+                                   op, mix, aliasing, detail::far_device(device),
+                                   painted->solid && (painted->word >> 24) == 255);
         add_bounds(bounds);
         note_compositing(op, mix);
     }

@@ -42,12 +42,14 @@ Box device_box(const tarnolite_geom::Rect& user, const tarnolite_geom::Affine& x
 bool reaches_far(const tarnolite_geom::Rect& user, const tarnolite_geom::Affine& xf);
 
 struct PaintState {
+    // A solid paint, and its colour as our own scan conversion composites it
+    // (solid_source); first, so that replay finds them on the line it reads
+    // first.
+    bool solid = false;
+    std::uint32_t word = 0;
     Paint paint;
     // Paint space to user space.
     tarnolite_geom::Affine paint_xf;
-    // A solid colour whose alpha is a whole 255 in 8-bit steps: what it
-    // covers wholly it replaces.
-    bool opaque = false;
 };
 
 // Paths, paints and stroke styles are held by the context that recorded the
@@ -67,7 +69,8 @@ struct DrawCmd {
     std::optional<std::uint8_t> aliasing;
     // Device coordinates beyond what the backend holds (far_path.hpp).
     bool far = false;
-    // `paint->opaque`, at hand without following the pointer.
+    // Painted with an opaque solid colour (alpha 255 in `paint->word`): what
+    // it covers wholly it replaces. At hand without following the pointer.
     bool opaque = false;
 };
 

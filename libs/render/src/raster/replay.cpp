@@ -168,11 +168,6 @@ std::uint32_t scale_pixel(std::uint32_t p, std::uint32_t m) {
     return out;
 }
 
-// A colour channel in whole 8-bit steps: the backend's own conversion
-// truncates.
-double whole_step(float v) {
-    return std::isfinite(v) ? std::round(std::clamp(double(v), 0.0, 1.0) * 255.0) / 255.0 : 0.0;
-}
 
 // Pixel (x, y) of the frame inside an image surface with a device offset.
 struct SurfaceView {
@@ -198,12 +193,6 @@ struct SurfaceView {
         return reinterpret_cast<std::uint32_t*>(data + sy * stride) + sx;
     }
 };
-
-// The solid colour a shape is drawn with, as our own scan conversion takes it.
-std::uint32_t source_word(const SolidPaint& solid) {
-    return solid_word(whole_step(solid.color.r), whole_step(solid.color.g), whole_step(solid.color.b),
-                      whole_step(solid.color.a));
-}
 
 // Whether `d` is drawn by fill_area with an opaque colour, which stores the
 // colour wherever the shape covers a pixel wholly.
@@ -497,16 +486,19 @@ public:
     }
 
 private:
+    // Every line of command `index`, the variant's tag at its end included.
+    void prefetch_command(std::size_t index) const {
+        const char* c = reinterpret_cast<const char*>(&m_list.commands[index]);
+        for (std::size_t at = 0; at < sizeof(Command); at += 64) __builtin_prefetch(c + at);
+        __builtin_prefetch(c + sizeof(Command) - 1);
+    }
+
     // Commands of a tile lie scattered through the list, and what they
     // point at through the heap: each is asked for from memory a few
     // drawings before it is reached, then the path and paint it names.
     void prefetch_ahead(std::size_t p) const {
         constexpr std::size_t FAR = 16, NEAR = 6;
-        if (p + FAR < m_picks.size()) {
-            const char* c = reinterpret_cast<const char*>(&m_list.commands[m_picks[p + FAR]]);
-            __builtin_prefetch(c);
-            __builtin_prefetch(c + 64);
-        }
+        if (p + FAR < m_picks.size()) prefetch_command(m_picks[p + FAR]);
         if (p + NEAR < m_picks.size()) {
             const std::size_t ahead = m_picks[p + NEAR];
             if (m_facts[ahead] & IS_DRAWING) {
@@ -547,11 +539,7 @@ private:
             return *std::get_if<DrawCmd>(&cmds[m_picks[opaque[at]]]);
         };
         for (std::size_t at = 0; at < opaque.size(); ++at) {
-            if (at + 12 < opaque.size()) {
-                const char* c = reinterpret_cast<const char*>(&cmds[m_picks[opaque[at + 12]]]);
-                __builtin_prefetch(c);
-                __builtin_prefetch(c + 64);
-            }
+            if (at + 12 < opaque.size()) prefetch_command(m_picks[opaque[at + 12]]);
             if (at + 4 < opaque.size()) __builtin_prefetch(command(at + 4).path);
             if (at + 1 < opaque.size() && !command(at + 1).path->empty()) {
                 const char* elements = reinterpret_cast<const char*>(command(at + 1).path->data());
@@ -829,8 +817,7 @@ private:
         if (m_smooth != CAIRO_ANTIALIAS_DEFAULT || d.aliasing || d.far || d.op != CompOp::SourceOver ||
             d.mix != Mix::Normal)
             return false;
-        const auto* solid = std::get_if<SolidPaint>(&d.paint->paint);
-        if (!solid) return false;
+        if (!d.paint->solid) return false;
         const auto build = [&](EdgeList& edges) {
             edges.clear();
             if (d.stroke) {
@@ -843,15 +830,15 @@ private:
             }
             return !edges.broken;
         };
-        if (!m_shared.shared(m_index)) return build(m_scan.edges) && scan_solid(d, solid, m_scan.edges, region);
+        if (!m_shared.shared(m_index)) return build(m_scan.edges) && scan_solid(d, m_scan.edges, region);
         const EdgeList* edges = m_shared.acquire(m_index, build, m_scan.spare_edges);
-        const bool drawn = edges && scan_solid(d, solid, *edges, region);
+        const bool drawn = edges && scan_solid(d, *edges, region);
         m_shared.release(m_index, m_scan.spare_edges);
         return drawn;
     }
 
-    bool scan_solid(const DrawCmd& d, const SolidPaint* solid, const EdgeList& edges, const Box& region) {
-        const std::uint32_t src = source_word(*solid);
+    bool scan_solid(const DrawCmd& d, const EdgeList& edges, const Box& region) {
+        const std::uint32_t src = d.paint->word;
         if (src == 0) return true;
         // Shapes drawn one after another into the same target share one
         // view of it and one notice to Cairo (settle).

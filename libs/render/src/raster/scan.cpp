@@ -855,10 +855,6 @@ void fill_area(const EdgeList& list, const Box& box, ScanScratch& s, const Pixel
     }
 }
 
-bool whole_alpha(float a) {
-    return std::isfinite(a) && std::round(std::clamp(double(a), 0.0, 1.0) * 255.0) == 255.0;
-}
-
 std::uint32_t solid_word(double r, double g, double b, double a) {
     // Colours become 16-bit premultiplied values, of which the backend keeps
     // the high byte.
@@ -866,6 +862,15 @@ std::uint32_t solid_word(double r, double g, double b, double a) {
         return static_cast<std::uint32_t>(std::clamp(v, 0.0, 1.0) * 65535.0 + 0.5) >> 8;
     };
     return (short_of(a) << 24) | (short_of(r * a) << 16) | (short_of(g * a) << 8) | short_of(b * a);
+}
+
+double whole_step(float v) {
+    return std::isfinite(v) ? std::round(std::clamp(double(v), 0.0, 1.0) * 255.0) / 255.0 : 0.0;
+}
+
+std::uint32_t solid_source(const SolidPaint& solid) {
+    return solid_word(whole_step(solid.color.r), whole_step(solid.color.g), whole_step(solid.color.b),
+                      whole_step(solid.color.a));
 }
 
 }  // namespace tarnolite_render::raster::detail

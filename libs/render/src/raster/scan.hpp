@@ -228,13 +228,16 @@ bool interior_spans(const tarnolite_geom::BezPath& path, const tarnolite_geom::A
 // compositing.
 void composite_solid(std::uint32_t* dst, const std::uint8_t* alpha, std::int32_t n, std::uint32_t src);
 
-// Whether a colour channel of `a` comes to a whole 255 in 8-bit steps: an
-// alpha that makes an opaque word of solid_word.
-bool whole_alpha(float a);
-
 // The premultiplied native ARGB32 word the backend makes of a colour whose
 // channels are already whole 8-bit steps.
 std::uint32_t solid_word(double r, double g, double b, double a);
+
+// A colour channel in whole 8-bit steps: the backend's own conversion
+// truncates.
+double whole_step(float v);
+
+// The word a solid paint is composited with: its channels in whole steps.
+std::uint32_t solid_source(const SolidPaint& solid);
 
 // ---- template definition
 
