@@ -145,7 +145,7 @@ TEST(ScanConversion, ShapesReachingFarPastThePageAgreeWithTheBackend) {
 // A busy page where opaque shapes bury much of what was drawn before them,
 // with what must not be buried across: translucent fills, strokes, even-odd
 // fills, a blend mix, a translucent layer and a clip between the shapes.
-void crowded(Context& ctx, unsigned seed) {
+void crowded(Context& ctx, unsigned seed, double dx = 0.0) {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<double> u(0.0, 1.0);
     for (int i = 0; i < 400; ++i) {
@@ -153,13 +153,15 @@ void crowded(Context& ctx, unsigned seed) {
             ctx.push_layer(Layer{nullptr, CompOp::SourceOver, Mix::Normal, 0.7f, nullptr});
         } else if (i == 200) {
             ctx.pop();
-            ctx.push_clip(ellipse({150, 100}, 90, 60));
+            ctx.push_clip(ellipse({dx + 150, 100}, 90, 60));
         } else if (i == 260) {
             ctx.pop();
         }
-        const Point c{u(rng) * 300, u(rng) * 200};
+        const Point c{dx + u(rng) * 300, u(rng) * 200};
         const double r = 2 + u(rng) * 30;
-        ctx.set_transform(i % 5 == 0 ? Affine{0.9, 0.5, -0.4, 1.2, 30.0, -20.0} : Affine::scale(1.0));
+        ctx.set_transform(i % 5 == 0 ? Affine::translate({dx, 0.0}) * Affine{0.9, 0.5, -0.4, 1.2, 30.0, -20.0} *
+                                           Affine::translate({-dx, 0.0})
+                                     : Affine::scale(1.0));
         ctx.set_mix(i % 37 == 0 ? Mix::Multiply : Mix::Normal);
         ctx.set_paint(SolidPaint{{float(u(rng)), float(u(rng)), float(u(rng)), i % 4 == 3 ? 0.6f : 1.0f}});
         ctx.set_fill_rule(i % 11 == 0 ? tarnolite_geom::path::FillRule::EvenOdd
@@ -192,6 +194,24 @@ TEST(ScanConversion, ShapesBuriedByLaterOpaqueShapesAreLeftOutWithoutChangingABy
             EXPECT_TRUE(std::ranges::equal(got.data(), expected.data()));
         }
     }
+}
+
+// A pixel's value depends on the drawing and its own place only: the same
+// page drawn into a frame of another size (other bands, other splits)
+// agrees byte for byte where the two overlap.
+TEST(ScanConversion, PixelsDoNotDependOnTheFrameAroundThem) {
+    constexpr std::size_t N = 1200, W = 2900;
+    Context narrow(N, 200, 3);
+    crowded(narrow, 6, 800.0);
+    const Pixmap a = narrow.rasterize({});
+    Context wide(W, 260, 3);
+    crowded(wide, 6, 800.0);
+    const Pixmap b = wide.rasterize({});
+    std::size_t differing = 0;
+    for (std::size_t y = 0; y < 200; ++y)
+        for (std::size_t k = 0; k < N * 4; ++k)
+            differing += a.data()[y * N * 4 + k] != b.data()[y * W * 4 + k] ? 1 : 0;
+    EXPECT_EQ(differing, 0u);
 }
 
 // The pixels said to be wholly covered by a shape get exactly its opaque

@@ -1,11 +1,10 @@
-// Replays a display list with Cairo, one tile at a time. A tile is a
-// rectangle of the caller's buffer, small enough to stay in a core's cache
-// (and never wider or taller than the backend's 32767-pixel surfaces); Cairo
-// draws straight into it through a surface whose device offset keeps the
-// frame's device coordinates. Fill paths are mapped to device space here,
-// gradients and images are sampled into device-aligned source images
-// (sampler.cpp), and every layer's surface is limited to the device box of
-// its content within the tile.
+// Replays a display list with Cairo, one tile at a time. A tile is a band of
+// rows (and, past the backend's 32767-pixel surface limit, a column range) of
+// the caller's buffer; Cairo draws straight into it through a surface whose
+// device offset keeps the frame's device coordinates. Fill paths are mapped to
+// device space here, gradients and images are sampled into device-aligned
+// source images (sampler.cpp), and every layer's surface is limited to the
+// device box of its content within the tile.
 #include <cairo.h>
 #include <emmintrin.h>
 
@@ -39,14 +38,12 @@ using tarnolite_geom::path::FillRule;
 namespace {
 
 constexpr std::int32_t MAX_SURFACE_SIDE = 32767;
-// Rows below which a tile is not worth a thread of its own.
-constexpr std::int32_t MIN_TILE_ROWS = 16;
+// Rows below which a band is not worth a thread of its own.
+constexpr std::int32_t MIN_BAND_ROWS = 16;
 // Device pixels up to which a stroke is outlined by our own stroker.
 constexpr double THIN_STROKE = 3.0;
-// About what a tile of the target may take to stay in a core's cache, and
-// the widest tile.
-constexpr std::int64_t TILE_BYTES = 512 * 1024;
-constexpr std::int32_t MAX_TILE_WIDTH = 1024;
+// About what a band of the target may take to stay in a core's cache.
+constexpr std::int64_t BAND_BYTES = 2 * 1024 * 1024;
 
 // The Porter-Duff operators; blend mixes never reach Cairo (blend_onto).
 cairo_operator_t cairo_op(CompOp op, Mix) {
@@ -954,19 +951,17 @@ private:
 };
 
 std::vector<Box> tiles_of(std::int32_t width, std::int32_t height, std::uint16_t threads) {
-    // Tiles small enough to stay in a core's own cache while shapes land on
-    // them in drawing order, and no narrower than needed: a shape crossing a
-    // tile's edge is worked on by each tile it reaches.
-    const std::int32_t columns = std::max((width + MAX_SURFACE_SIDE - 1) / MAX_SURFACE_SIDE,
-                                          (width + MAX_TILE_WIDTH - 1) / MAX_TILE_WIDTH);
+    const std::int32_t columns = (width + MAX_SURFACE_SIDE - 1) / MAX_SURFACE_SIDE;
     std::int32_t rows = (height + MAX_SURFACE_SIDE - 1) / MAX_SURFACE_SIDE;
-    const std::int64_t row_bytes = std::max<std::int64_t>(std::int64_t{width} / std::max(columns, 1) * 4, 1);
-    const auto cached = static_cast<std::int32_t>(std::max<std::int64_t>(MIN_TILE_ROWS, TILE_BYTES / row_bytes));
+    // Bands small enough to stay in the processor's cache while shapes land
+    // on them in drawing order, with or without workers.
+    const std::int64_t band_bytes = std::max<std::int64_t>(std::int64_t{width} / std::max(columns, 1) * 4, 1);
+    const auto cached = static_cast<std::int32_t>(std::max<std::int64_t>(MIN_BAND_ROWS, BAND_BYTES / band_bytes));
     rows = std::max(rows, (height + cached - 1) / cached);
     if (threads > 0) {
-        // Several tiles per worker even out uneven content.
-        const std::int32_t wanted = ((std::int32_t{threads} + 1) * 4 + columns - 1) / columns;
-        rows = std::max(rows, std::min(wanted, std::max(1, height / MIN_TILE_ROWS)));
+        // Several bands per worker even out uneven content.
+        const std::int32_t wanted = (std::int32_t{threads} + 1) * 4;
+        rows = std::max(rows, std::min(wanted, std::max(1, height / MIN_BAND_ROWS)));
     }
     std::vector<Box> tiles;
     for (std::int32_t r = 0; r < rows; ++r) {
