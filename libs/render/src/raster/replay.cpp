@@ -556,7 +556,8 @@ private:
                 // values of another tile mean nothing here).
                 m_g0 = m_tile.x0 >> 2;
                 m_hidden_stride = static_cast<std::size_t>(((m_tile.x1 + 3) >> 2) - m_g0);
-                m_scan.hidden.assign(m_hidden_stride * static_cast<std::size_t>(m_tile.height()), 0);
+                // Four spare groups: rows are read four groups at a time.
+                m_scan.hidden.assign(m_hidden_stride * static_cast<std::size_t>(m_tile.height()) + 4, 0);
                 m_scan.hidden_last.assign(static_cast<std::size_t>(m_tile.height()), 0);
                 m_hidden = true;
             }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <type_traits>
 
 #include <emmintrin.h>
 
@@ -772,36 +773,44 @@ void fill_area(const EdgeList& list, const Box& box, ScanScratch& s, const Pixel
             }
         }
         const std::uint8_t* skip = some_hidden ? s.row_hidden.data() : nullptr;
-        for (const Edge& e : list.edges) {
-            const std::int32_t e0 = std::max(c0, floor_int(e.y0));
-            const std::int32_t e1 = std::min(c1, ceil_int(e.y1));
-            if (e0 >= e1) continue;
-            const float fx0 = float(e.x0 - ox), fx1 = float(e.x1 - ox);
-            const float fy0 = float(e.y0 - oy), fy1 = float(e.y1 - oy);
-            const auto dxdy = float(e.dxdy), dir = float(e.dir);
-            const bool inside = std::min(fx0, fx1) >= 0.0f && std::max(fx0, fx1) <= limit;
-            // Where the edge enters the first row; each row then starts
-            // where the one above ended (the same numbers as working each
-            // row out afresh, so any band gets them).
-            float ya = std::max(float(e0 - sy0), fy0);
-            float xa = ya == fy0 ? fx0 : fx0 + (ya - fy0) * dxdy;
-            float* row = s.area.data() + std::size_t(e0 - c0) * cells;
-            std::uint8_t* marks = s.marks.data() + std::size_t(e0 - c0) * marks_per_row;
-            for (std::int32_t y = e0; y < e1; ++y, row += cells, marks += marks_per_row) {
-                const float yb = std::min(float(y - sy0) + 1.0f, fy1);
-                if (!(yb > ya)) continue;
-                const float xb = yb == fy1 ? fx1 : fx0 + (yb - fy0) * dxdy;
-                const float d = (yb - ya) * dir;
-                if (skip && skip[y - c0]) {
-                    // Nothing of the row is drawn.
-                } else if (inside) {
-                    add_piece(row, marks, xa, xb, d);
-                } else {
-                    add_clipped_piece(row, s.carry[std::size_t(y - c0)], marks, xa, xb, d, limit);
+        // With some rows hidden, a second version of the walk leaves them out.
+        const auto accumulate = [&](auto skipping) {
+            for (const Edge& e : list.edges) {
+                const std::int32_t e0 = std::max(c0, floor_int(e.y0));
+                const std::int32_t e1 = std::min(c1, ceil_int(e.y1));
+                if (e0 >= e1) continue;
+                const float fx0 = float(e.x0 - ox), fx1 = float(e.x1 - ox);
+                const float fy0 = float(e.y0 - oy), fy1 = float(e.y1 - oy);
+                const auto dxdy = float(e.dxdy), dir = float(e.dir);
+                const bool inside = std::min(fx0, fx1) >= 0.0f && std::max(fx0, fx1) <= limit;
+                // Where the edge enters the first row; each row then starts
+                // where the one above ended (the same numbers as working each
+                // row out afresh, so any band gets them).
+                float ya = std::max(float(e0 - sy0), fy0);
+                float xa = ya == fy0 ? fx0 : fx0 + (ya - fy0) * dxdy;
+                float* row = s.area.data() + std::size_t(e0 - c0) * cells;
+                std::uint8_t* marks = s.marks.data() + std::size_t(e0 - c0) * marks_per_row;
+                for (std::int32_t y = e0; y < e1; ++y, row += cells, marks += marks_per_row) {
+                    const float yb = std::min(float(y - sy0) + 1.0f, fy1);
+                    if (!(yb > ya)) continue;
+                    const float xb = yb == fy1 ? fx1 : fx0 + (yb - fy0) * dxdy;
+                    const float d = (yb - ya) * dir;
+                    if (decltype(skipping)::value && skip[y - c0]) {
+                        // Nothing of the row is drawn.
+                    } else if (inside) {
+                        add_piece(row, marks, xa, xb, d);
+                    } else {
+                        add_clipped_piece(row, s.carry[std::size_t(y - c0)], marks, xa, xb, d, limit);
+                    }
+                    xa = xb;
+                    ya = yb;
                 }
-                xa = xb;
-                ya = yb;
             }
+        };
+        if (skip) {
+            accumulate(std::true_type{});
+        } else {
+            accumulate(std::false_type{});
         }
         // Per row: running sums where edges wrote, and the sum that reached
         // them over the blocks between (the inside of a shape, or the gap
@@ -809,6 +818,7 @@ void fill_area(const EdgeList& list, const Box& box, ScanScratch& s, const Pixel
         for (std::int32_t y = c0; y < c1; ++y) {
             if (skip && skip[y - c0]) continue;
             const std::uint32_t* hidden_row = skip ? hidden->row(y) : nullptr;
+            const __m128i after = _mm_set1_epi32(hidden ? static_cast<int>(hidden->position) : 0);
             float* row = s.area.data() + std::size_t(y - c0) * cells;
             const std::uint8_t* marks = s.marks.data() + std::size_t(y - c0) * marks_per_row;
             std::uint32_t* pixels = target.at(wx0, y);
@@ -827,18 +837,21 @@ void fill_area(const EdgeList& list, const Box& box, ScanScratch& s, const Pixel
                 if (m8 == 0 || k0 >= n) continue;
                 if (hidden_row) {
                     // Each four pixels' coverage is dropped where they are
-                    // hidden: the groups holding pixels x … x + 7, the last
-                    // within the shape.
+                    // hidden: the groups holding pixels x … x + 7, four read
+                    // at once (the table has room past its last), those
+                    // from the shape's last pixel on counting as hidden
+                    // (nothing of them is drawn).
                     const auto x = wx0 + static_cast<std::int32_t>(k0);
-                    const std::uint32_t* g = hidden_row + ((x >> 2) - hidden->g0);
-                    const std::int32_t end = std::min(x + 8, wx1);
-                    const std::uint32_t after = hidden->position;
-                    const bool a = g[0] > after, b = end > ((x >> 2) + 1) * 4 ? g[1] > after : true;
-                    const bool c = end > ((x >> 2) + 2) * 4 ? g[2] > after : true;
-                    const bool low = (x & 3) == 0 ? a : a && b;
-                    const bool high = (x & 3) == 0 ? b : b && c;
-                    if (low) m8 &= ~std::uint64_t{0xffffffffu};
-                    if (high && x + 4 < wx1) m8 &= std::uint64_t{0xffffffffu};
+                    const std::int32_t first = x >> 2;
+                    const __m128i values =
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(hidden_row + (first - hidden->g0)));
+                    const __m128i starts = _mm_add_epi32(_mm_set1_epi32(first * 4), _mm_setr_epi32(0, 4, 8, 12));
+                    const __m128i gone = _mm_or_si128(_mm_cmpgt_epi32(values, after),
+                                                      _mm_cmpgt_epi32(starts, _mm_set1_epi32(wx1 - 1)));
+                    const int bits = _mm_movemask_ps(_mm_castsi128_ps(gone));
+                    const int halves = (x & 3) == 0 ? bits : bits & (bits >> 1);
+                    if (halves & 1) m8 &= ~std::uint64_t{0xffffffffu};
+                    if (halves & 2) m8 &= std::uint64_t{0xffffffffu};
                     if (m8 == 0) continue;
                 }
                 if (k0 + MARK_CELLS <= n) {

@@ -134,7 +134,8 @@ struct ScanScratch {
 // earlier position need not touch the group: whatever it put there would be
 // replaced byte for byte.
 struct HiddenGroups {
-    // Row-major from row `y0` and group `g0`, `stride` groups a row.
+    // Row-major from row `y0` and group `g0`, `stride` groups a row, with
+    // room for three groups more past the last row's end.
     const std::uint32_t* values = nullptr;
     // Per row, the largest value in it.
     const std::uint32_t* row_last = nullptr;
