@@ -70,8 +70,9 @@ void draw_solid(Renderer::State& st, raster::Context& ctx, const Frame& frame, c
         const SolidItem& item = look.items[i];
         if (item.fill) {
             ctx.set_transform(frame.transform);
-            ctx.set_paint(raster::SolidPaint{frame.ink.color(item.color, 1.0f)});
-            if (st.pending_alpha < 1.0f) ctx.set_paint(raster::SolidPaint{frame.ink.color(item.color, st.pending_alpha)});
+            // The paint draw_shape ends with once the pending alpha is folded in.
+            const float alpha = st.pending_alpha < 1.0f ? st.pending_alpha : 1.0f;
+            ctx.set_paint(raster::SolidPaint{frame.ink.color(item.color, alpha)});
             ctx.set_fill_rule(rule);
             fill_shape(st, ctx, path);
             continue;
@@ -82,8 +83,8 @@ void draw_solid(Renderer::State& st, raster::Context& ctx, const Frame& frame, c
         ctx.set_transform(frame.transform * extra);
         const double half_pixel = 0.5 * frame.pixel / std::max(std::sqrt(std::fabs(extra.determinant())), 1e-9);
         const double width = std::isnan(half_pixel) ? item.width : std::max(item.width, half_pixel);
-        ctx.set_paint(raster::SolidPaint{frame.ink.color(item.color, 1.0f)});
-        if (st.pending_alpha < 1.0f) ctx.set_paint(raster::SolidPaint{frame.ink.color(item.color, st.pending_alpha)});
+        const float alpha = st.pending_alpha < 1.0f ? st.pending_alpha : 1.0f;
+        ctx.set_paint(raster::SolidPaint{frame.ink.color(item.color, alpha)});
         ctx.set_fill_rule(FillRule::NonZero);
         raster::StrokeStyle style = item.style;
         style.width = width;
