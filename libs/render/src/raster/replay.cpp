@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <barrier>
 #include <bit>
 #include <cstring>
 #include <deque>
@@ -977,26 +978,29 @@ std::vector<Box> tiles_of(std::int32_t width, std::int32_t height, std::uint16_t
     return tiles;
 }
 
+// Commands are binned into tiles in parts, one part of the list at a time
+// and the parts side by side.
 struct Binning {
-    // For each tile (row-major, as tiles_of makes them), the indices of the
-    // commands it replays: drawings only where their bounds meet the tile,
-    // every other command everywhere (they nest, and are few).
-    std::vector<std::vector<std::uint32_t>> bins;
+    // For each part of the list and each tile (row-major, as tiles_of makes
+    // them), the indices of the part's commands the tile replays: drawings
+    // only where their bounds meet the tile, every other command everywhere
+    // (they nest, and are few). A tile's picks are its bins of every part
+    // in turn.
+    std::vector<std::vector<std::vector<std::uint32_t>>> parts;
     // How many tiles each command is binned into.
     std::vector<std::uint32_t> users;
     // The CommandFacts of each command.
     std::vector<std::uint8_t> facts;
 };
 
-Binning bin_commands(const DisplayList& list, const std::vector<Box>& tiles, cairo_antialias_t smooth,
-                     bool skip_hidden) {
-    Binning binning;
-    auto& bins = binning.bins;
+// Bins commands [begin, end) into `bins`, one per tile, and notes their
+// users and facts.
+void bin_commands(const DisplayList& list, const std::vector<Box>& tiles, std::size_t begin, std::size_t end,
+                  cairo_antialias_t smooth, bool skip_hidden, std::vector<std::vector<std::uint32_t>>& bins,
+                  Binning& binning) {
     auto& users = binning.users;
     bins.resize(tiles.size());
-    users.assign(list.commands.size(), 0);
-    binning.facts.assign(list.commands.size(), 0);
-    for (std::size_t i = 0; i < list.commands.size(); ++i) {
+    for (std::size_t i = begin; i < end; ++i) {
         const auto index = static_cast<std::uint32_t>(i);
         const auto* d = std::get_if<DrawCmd>(&list.commands[i]);
         if (!d) {
@@ -1014,7 +1018,6 @@ Binning bin_commands(const DisplayList& list, const std::vector<Box>& tiles, cai
                 ++users[i];
             }
     }
-    return binning;
 }
 
 void render_tile(const DisplayList& list, std::span<const std::uint32_t> picks, std::span<const std::uint8_t> facts,
@@ -1060,27 +1063,68 @@ void replay(const DisplayList& list, std::span<std::uint8_t> out, std::uint16_t 
     const std::vector<Box> tiles =
         tiles_of(static_cast<std::int32_t>(list.width), static_cast<std::int32_t>(list.height), threads);
     const cairo_antialias_t smooth = settings.quality ? CAIRO_ANTIALIAS_BEST : CAIRO_ANTIALIAS_DEFAULT;
-    const Binning binning = bin_commands(list, tiles, smooth, settings.skip_hidden);
-    StrokeCoverages strokes(list, binning.users, smooth);
-    SharedEdges shared(binning.users);
+    const std::size_t helpers = std::min<std::size_t>(threads, tiles.size() > 0 ? tiles.size() - 1 : 0);
+    const std::size_t count = list.commands.size();
+    // Every thread bins a part of the list; once all are done the shared
+    // outlines' slots are laid out, and the tiles are drawn.
+    Binning binning;
+    binning.parts.resize(helpers + 1);
+    binning.users.assign(count, 0);
+    binning.facts.assign(count, 0);
+    std::optional<StrokeCoverages> strokes;
+    std::optional<SharedEdges> shared;
+    std::atomic<std::size_t> next_part{0};
     std::atomic<std::size_t> next{0};
     std::exception_ptr failure;
     std::mutex failure_mutex;
+    const auto fail = [&] {
+        const std::lock_guard lock(failure_mutex);
+        if (!failure) failure = std::current_exception();
+    };
+    std::barrier binned(static_cast<std::ptrdiff_t>(helpers + 1), [&]() noexcept {
+        try {
+            if (!failure) {
+                strokes.emplace(list, binning.users, smooth);
+                shared.emplace(binning.users);
+            }
+        } catch (...) {
+            fail();
+        }
+    });
     const auto work = [&] {
+        const std::size_t parts = binning.parts.size();
+        for (std::size_t c = next_part++; c < parts; c = next_part++) {
+            try {
+                bin_commands(list, tiles, count * c / parts, count * (c + 1) / parts, smooth, settings.skip_hidden,
+                             binning.parts[c], binning);
+            } catch (...) {
+                fail();
+            }
+        }
+        binned.arrive_and_wait();
+        if (!strokes || !shared) return;
         ScanScratch scan;
+        std::vector<std::uint32_t> picks;
         for (std::size_t k = next++; k < tiles.size(); k = next++) {
             try {
-                render_tile(list, binning.bins[k], binning.facts, out, tiles[k], smooth, strokes, shared, scan);
+                picks.clear();
+                for (const auto& part : binning.parts) picks.insert(picks.end(), part[k].begin(), part[k].end());
+                render_tile(list, picks, binning.facts, out, tiles[k], smooth, *strokes, *shared, scan);
             } catch (...) {
-                const std::lock_guard lock(failure_mutex);
-                if (!failure) failure = std::current_exception();
+                fail();
             }
         }
     };
-    const std::size_t helpers = std::min<std::size_t>(threads, tiles.size() > 0 ? tiles.size() - 1 : 0);
     std::vector<std::thread> workers;
     workers.reserve(helpers);
-    for (std::size_t i = 0; i < helpers; ++i) workers.emplace_back(work);
+    try {
+        for (std::size_t i = 0; i < helpers; ++i) workers.emplace_back(work);
+    } catch (...) {
+        // Threads that were not made cannot meet the others: nothing is
+        // drawn, and the frame fails once those started are done.
+        fail();
+        for (std::size_t i = workers.size(); i < helpers; ++i) binned.arrive_and_drop();
+    }
     work();
     for (auto& t : workers) t.join();
     if (failure) std::rethrow_exception(failure);
