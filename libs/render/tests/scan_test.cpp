@@ -289,4 +289,22 @@ TEST(ScanConversion, InteriorSpansAreWhollyCoveredPixels) {
     }
 }
 
+// Colour channels in whole 8-bit steps round halves up, as the library's
+// rounding does, right at the edges of each step.
+TEST(ScanConversion, ColourChannelsRoundToWholeSteps) {
+    using namespace tarnolite_render::raster::detail;
+    const auto expected = [](float v) { return std::round(std::clamp(double(v), 0.0, 1.0) * 255.0) / 255.0; };
+    for (int k = 0; k <= 255; ++k) {
+        SCOPED_TRACE(k);
+        for (const double at : {k - 0.5, k - 0.25, double(k), k + 0.25, k + 0.5}) {
+            const auto v = static_cast<float>(at / 255.0);
+            EXPECT_EQ(whole_step(v), expected(v));
+            EXPECT_EQ(whole_step(std::nextafter(v, 0.0f)), expected(std::nextafter(v, 0.0f)));
+        }
+    }
+    EXPECT_EQ(whole_step(NAN), 0.0);
+    EXPECT_EQ(whole_step(INFINITY), 0.0);
+    EXPECT_EQ(whole_step(-3.0f), 0.0);
+    EXPECT_EQ(whole_step(7.0f), 1.0);
+}
 }  // namespace

@@ -878,7 +878,12 @@ std::uint32_t solid_word(double r, double g, double b, double a) {
 }
 
 double whole_step(float v) {
-    return std::isfinite(v) ? std::round(std::clamp(double(v), 0.0, 1.0) * 255.0) / 255.0 : 0.0;
+    if (!std::isfinite(v)) return 0.0;
+    // Rounded half away from zero, as std::round does, without the library
+    // call: x minus its whole part is exact in this range.
+    const double x = std::clamp(double(v), 0.0, 1.0) * 255.0;
+    const auto whole = static_cast<int>(x);
+    return double(whole + (x - double(whole) >= 0.5 ? 1 : 0)) / 255.0;
 }
 
 std::uint32_t solid_source(const SolidPaint& solid) {
