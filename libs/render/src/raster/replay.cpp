@@ -527,11 +527,11 @@ private:
         while (end < m_picks.size() && (m_facts[m_picks[end]] & IS_DRAWING)) ++end;
         m_run_end = end;
         const Box within = m_boxes.back();
-        // The picks of the opaque shapes, whose commands and paths are then
-        // asked for from memory a few shapes ahead.
+        // The picks of the opaque shapes (the run's first hides nothing), whose
+        // commands and paths are then asked for from memory a few shapes ahead.
         std::vector<std::uint32_t>& opaque = m_scan.opaque_picks;
         opaque.clear();
-        for (std::size_t k = first; k + 1 < end; ++k)
+        for (std::size_t k = first + 1; k < end; ++k)
             if (m_facts[m_picks[k]] & STORES_OPAQUE) opaque.push_back(static_cast<std::uint32_t>(k));
         const auto command = [&](std::size_t at) -> const DrawCmd& {
             return *std::get_if<DrawCmd>(&cmds[m_picks[opaque[at]]]);
