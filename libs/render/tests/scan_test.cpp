@@ -21,19 +21,26 @@ using tarnolite_geom::LineTo;
 using tarnolite_geom::MoveTo;
 using tarnolite_geom::Point;
 
-BezPath star(Point c, double r, int points, double turn) {
+// The closed polygon through `n` points, point k at `at(k)`.
+template <class At>
+BezPath polygon(int n, At at) {
     BezPath p;
-    for (int k = 0; k < 2 * points; ++k) {
-        const double a = turn + k * std::numbers::pi / points, rr = k % 2 ? r * 0.45 : r;
-        const Point q{c.x + rr * std::sin(a), c.y - rr * std::cos(a)};
+    for (int k = 0; k < n; ++k) {
         if (k == 0) {
-            p.push_back(MoveTo{q});
+            p.push_back(MoveTo{at(k)});
         } else {
-            p.push_back(LineTo{q});
+            p.push_back(LineTo{at(k)});
         }
     }
     p.push_back(ClosePath{});
     return p;
+}
+
+BezPath star(Point c, double r, int points, double turn) {
+    return polygon(2 * points, [&](int k) {
+        const double a = turn + k * std::numbers::pi / points, rr = k % 2 ? r * 0.45 : r;
+        return Point{c.x + rr * std::sin(a), c.y - rr * std::cos(a)};
+    });
 }
 
 BezPath ellipse(Point c, double rx, double ry) {
@@ -268,20 +275,11 @@ TEST(ScanConversion, InteriorSpansAreWhollyCoveredPixels) {
         }(),
         // A bow tie, and a pentagram going round twice.
         BezPath{MoveTo{{10, 10}}, LineTo{{60, 50}}, LineTo{{60, 10}}, LineTo{{10, 50}}, ClosePath{}},
-        [] {
-            BezPath p;
-            for (int k = 0; k < 5; ++k) {
-                const double a = k * 4 * std::numbers::pi / 5;
-                const Point q{50 + 30 * std::sin(a), 40 - 30 * std::cos(a)};
-                if (k == 0) {
-                    p.push_back(MoveTo{q});
-                } else {
-                    p.push_back(LineTo{q});
-                }
-            }
-            p.push_back(ClosePath{});
-            return p;
-        }(),
+        polygon(5,
+                [](int k) {
+                    const double a = k * 4 * std::numbers::pi / 5;
+                    return Point{50 + 30 * std::sin(a), 40 - 30 * std::cos(a)};
+                }),
     };
     for (const BezPath& p : refused) {
         EXPECT_FALSE(interior_spans(p, Affine::scale(1.0), page, scratch, spans));
