@@ -355,26 +355,25 @@ public:
     template <class Build>
     const EdgeList* acquire(std::size_t index, Build&& build, std::vector<EdgeList>& spares) {
         Slot& slot = m_slots[static_cast<std::size_t>(m_slot_of[index])];
-        std::uint8_t state = UNBUILT;
-        if (slot.state.compare_exchange_strong(state, BUILDING, std::memory_order_acquire)) {
+        const bool usable = once(slot.state, slot.usable, [&] {
             if (!spares.empty()) {
                 slot.edges = std::move(spares.back());
                 spares.pop_back();
             }
-            try {
-                slot.usable = build(slot.edges);
-            } catch (...) {
-                // The waiting tiles must not wait for ever; the frame fails.
-                slot.usable = false;
-                slot.state.store(BUILT, std::memory_order_release);
-                throw;
-            }
-            slot.state.store(BUILT, std::memory_order_release);
-        } else {
-            // Another tile is building them: a matter of microseconds.
-            while (slot.state.load(std::memory_order_acquire) != BUILT) _mm_pause();
-        }
-        return slot.usable ? &slot.edges : nullptr;
+            return build(slot.edges);
+        });
+        return usable ? &slot.edges : nullptr;
+    }
+
+    // The pixels opaque fill `index` covers wholly over its whole bounds,
+    // worked out by `build(spans)` for the first tile that asks (each tile
+    // takes its own rows); null when refused. Held until the edges are let
+    // go of.
+    template <class Build>
+    const std::vector<InteriorSpan>* inside(std::size_t index, Build&& build) {
+        Slot& slot = m_slots[static_cast<std::size_t>(m_slot_of[index])];
+        const bool found = once(slot.inside_state, slot.inside_found, [&] { return build(slot.inside); });
+        return found ? &slot.inside : nullptr;
     }
 
     // The last tile to let go of the edges keeps the list among its spares.
@@ -384,15 +383,41 @@ public:
         // Tiles that let go of more lists than they take keep a few.
         if (spares.size() < 64) spares.push_back(std::move(slot.edges));
         slot.edges = EdgeList{};
+        slot.inside = {};
     }
 
 private:
     static constexpr std::uint8_t UNBUILT = 0, BUILDING = 1, BUILT = 2;
+
+    // Runs `build` for the first caller and notes its answer in `result`;
+    // later callers wait for it (a matter of microseconds) and read it.
+    template <class Build>
+    static bool once(std::atomic<std::uint8_t>& state, bool& result, Build&& build) {
+        std::uint8_t seen = UNBUILT;
+        if (state.compare_exchange_strong(seen, BUILDING, std::memory_order_acquire)) {
+            try {
+                result = build();
+            } catch (...) {
+                // The waiting tiles must not wait for ever; the frame fails.
+                result = false;
+                state.store(BUILT, std::memory_order_release);
+                throw;
+            }
+            state.store(BUILT, std::memory_order_release);
+        } else {
+            while (state.load(std::memory_order_acquire) != BUILT) _mm_pause();
+        }
+        return result;
+    }
+
     struct Slot {
         std::atomic<std::uint8_t> state{UNBUILT};
         bool usable = false;
+        std::atomic<std::uint8_t> inside_state{UNBUILT};
+        bool inside_found = false;
         std::atomic<std::uint32_t> users{0};
         EdgeList edges;
+        std::vector<InteriorSpan> inside;
     };
     std::vector<std::int32_t> m_slot_of;
     std::deque<Slot> m_slots;
@@ -550,8 +575,19 @@ private:
             const Box region = d.bounds.intersect(within);
             // Smaller than a group of four pixels a side, a shape hides none.
             if (region.width() < 4 || region.height() < 1) continue;
-            std::vector<InteriorSpan>& spans = m_scan.spans_inside;
-            if (!interior_spans(*d.path, d.xf, region, m_scan, spans) || spans.empty()) continue;
+            // A shape reaching other tiles is worked out once, over its
+            // whole bounds; the spans of a box are those of a larger one cut
+            // to it.
+            const std::size_t index = m_picks[k];
+            const std::vector<InteriorSpan>* spans = nullptr;
+            if (m_shared.shared(index)) {
+                spans = m_shared.inside(index, [&](std::vector<InteriorSpan>& out) {
+                    return interior_spans(*d.path, d.xf, d.bounds, m_scan, out);
+                });
+            } else if (interior_spans(*d.path, d.xf, region, m_scan, m_scan.spans_inside)) {
+                spans = &m_scan.spans_inside;
+            }
+            if (!spans || spans->empty()) continue;
             if (!m_hidden) {
                 // The tile's groups, in the thread's reused buffers (cleared:
                 // values of another tile mean nothing here).
@@ -563,8 +599,9 @@ private:
                 m_hidden = true;
             }
             const auto value = static_cast<std::uint32_t>(k + 1);
-            for (const InteriorSpan& span : spans) {
-                const std::int32_t g0 = (span.x0 + 3) >> 2, g1 = span.x1 >> 2;
+            for (const InteriorSpan& span : *spans) {
+                if (span.y < region.y0 || span.y >= region.y1) continue;
+                const std::int32_t g0 = (std::max(span.x0, region.x0) + 3) >> 2, g1 = std::min(span.x1, region.x1) >> 2;
                 if (g1 <= g0) continue;
                 const auto r = static_cast<std::size_t>(span.y - m_tile.y0);
                 std::uint32_t* row = m_scan.hidden.data() + r * m_hidden_stride - m_g0;
