@@ -323,6 +323,7 @@ bool interior_spans(const BezPath& path, const Affine& xf, const Box& box, ScanS
     const std::int32_t ry1 = std::min(box.y1, floor_int(ymax - margin));
     if (ry0 >= ry1) return true;
     const auto rows = static_cast<std::size_t>(ry1 - ry0);
+    out.reserve(rows);
     s.left.assign(rows, -INFINITY);
     s.right.assign(rows, INFINITY);
     // With a positive area the outline runs down its right side. Each row
