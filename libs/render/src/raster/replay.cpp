@@ -532,14 +532,15 @@ private:
         }
         if (p + 2 < m_picks.size()) {
             const std::size_t ahead = m_picks[p + 2];
-            if (m_facts[ahead] & IS_DRAWING) {
-                const BezPath& path = *std::get_if<DrawCmd>(&m_list.commands[ahead])->path;
-                if (!path.empty()) {
-                    __builtin_prefetch(path.data());
-                    __builtin_prefetch(reinterpret_cast<const char*>(path.data()) + 64);
-                }
-            }
+            if (m_facts[ahead] & IS_DRAWING) prefetch_elements(*std::get_if<DrawCmd>(&m_list.commands[ahead])->path);
         }
+    }
+
+    // The first elements of a path (those of most shapes on a page).
+    static void prefetch_elements(const BezPath& path) {
+        if (path.empty()) return;
+        const char* elements = reinterpret_cast<const char*>(path.data());
+        for (std::size_t at = 0; at < 192; at += 64) __builtin_prefetch(elements + at);
     }
 
     // Works out what the opaque shapes of the run of drawings starting at
@@ -564,12 +565,7 @@ private:
         for (std::size_t at = 0; at < opaque.size(); ++at) {
             if (at + 12 < opaque.size()) prefetch_command(m_picks[opaque[at + 12]]);
             if (at + 4 < opaque.size()) __builtin_prefetch(command(at + 4).path);
-            if (at + 1 < opaque.size() && !command(at + 1).path->empty()) {
-                const char* elements = reinterpret_cast<const char*>(command(at + 1).path->data());
-                __builtin_prefetch(elements);
-                __builtin_prefetch(elements + 64);
-                __builtin_prefetch(elements + 128);
-            }
+            if (at + 1 < opaque.size()) prefetch_elements(*command(at + 1).path);
             const std::size_t k = opaque[at];
             const DrawCmd& d = command(at);
             const Box region = d.bounds.intersect(within);
