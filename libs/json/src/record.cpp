@@ -1,56 +1,151 @@
 #include "tarnolite/json/record.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "tarnolite/base/internal_error.hpp"
 
 namespace tarnolite_json {
 
-Result<void> read_record_into(ValueRef v, const RecordSpec& spec, void* record) {
-    const std::size_t n = spec.fields.size();
-    TARNOLITE_CHECK(n <= FieldSet::MAX_FIELDS);
-    switch (v.kind()) {
-        case Kind::Object: {
-            FieldSet seen;
-            for (const Member& m : v.members()) {
-                std::size_t i = 0;
-                while (i < n && !detail::key_equals(spec.fields[i].key, m.key)) ++i;
-                if (i == n) continue;
-                if (seen.test(i)) return std::unexpected(m.locate_key(Error::duplicate_field(spec.fields[i].key)));
-                seen.set(i);
-                TARNOLITE_TRY(spec.fields[i].read(m.value, record));
-            }
-            for (std::size_t i = 0; i < n; ++i) {
-                if (spec.fields[i].presence == Presence::Required && !seen.test(i)) {
-                    return std::unexpected(v.missing_field(spec.fields[i].key));
-                }
-            }
-            return {};
-        }
-        case Kind::Array: {
-            SequenceReader elements(v);
-            for (std::size_t i = 0; i < n; ++i) {
-                const std::optional<ValueRef> e = elements.next();
-                if (!e) {
-                    if (spec.fields[i].presence == Presence::Required) {
-                        return std::unexpected(v.invalid_length(i, struct_with_elements(spec.name, n)));
-                    }
-                    continue;
-                }
-                TARNOLITE_TRY(spec.fields[i].read(*e, record));
-            }
-            return elements.finish();
-        }
-        default: return std::unexpected(v.invalid_type(struct_text(spec.name)));
-    }
+namespace {
+
+std::size_t keyed_count(const RecordSpec& spec) {
+    std::size_t n = 0;
+    for (const FieldSpec& f : spec.fields) n += f.role == FieldRole::Keyed ? 1 : 0;
+    return n;
 }
 
-void write_record_from(Writer& w, const RecordSpec& spec, const void* record) {
-    w.begin_object();
+Result<void> read_object(ValueRef v, const RecordSpec& spec, void* record, void* context) {
+    const std::size_t n = spec.fields.size();
+    const FieldSpec* rest = nullptr;
     for (const FieldSpec& f : spec.fields) {
-        if (f.omit != nullptr && f.omit(record)) continue;
-        w.key(f.key);
-        f.write(w, record);
+        if (f.role == FieldRole::Rest) rest = &f;
     }
-    w.end_object();
+    FieldSet seen;
+    for (const Member& m : v.members()) {
+        std::size_t i = 0;
+        while (i < n && !(spec.fields[i].role == FieldRole::Keyed && detail::key_equals(spec.fields[i].key, m.key))) {
+            ++i;
+        }
+        if (i == n) {
+            if (rest != nullptr) TARNOLITE_TRY(rest->read_rest(m.key, m.value, record));
+            continue;
+        }
+        if (seen.test(i)) return std::unexpected(m.locate_key(Error::duplicate_field(spec.fields[i].key)));
+        seen.set(i);
+        TARNOLITE_TRY(spec.fields[i].read(m.value, record, context));
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const FieldSpec& f = spec.fields[i];
+        if (f.role == FieldRole::Keyed && f.presence == Presence::Required && !seen.test(i)) {
+            return std::unexpected(v.missing_field(f.key));
+        }
+    }
+    return {};
+}
+
+// The keyed fields by position; fields of other roles take no element.
+Result<void> read_array(ValueRef v, const RecordSpec& spec, void* record, void* context) {
+    const std::size_t count = keyed_count(spec);
+    SequenceReader elements(v);
+    std::size_t position = 0;
+    for (const FieldSpec& f : spec.fields) {
+        if (f.role != FieldRole::Keyed) continue;
+        const std::optional<ValueRef> e = elements.next();
+        if (!e) {
+            if (f.presence == Presence::Required) {
+                return std::unexpected(v.invalid_length(position, struct_with_elements(spec.name, count)));
+            }
+            ++position;
+            continue;
+        }
+        TARNOLITE_TRY(f.read(*e, record, context));
+        ++position;
+    }
+    return no_surplus(v, elements.consumed(), count, spec.surplus);
+}
+
+}  // namespace
+
+Result<void> read_record_into(ValueRef v, const RecordSpec& spec, void* record, void* context) {
+    TARNOLITE_CHECK(spec.fields.size() <= FieldSet::MAX_FIELDS);
+    switch (v.kind()) {
+        case Kind::Object: return read_object(v, spec, record, context);
+        case Kind::Array:
+            if (spec.forms == Forms::ObjectOrArray) return read_array(v, spec, record, context);
+            break;
+        default: break;
+    }
+    return std::unexpected(v.invalid_type(struct_text(spec.name)));
+}
+
+Error surplus_error(ValueRef array, std::size_t consumed, std::size_t count, Surplus style) {
+    if (style == Surplus::FewerElements) return array.invalid_length(array.size(), "fewer elements in array");
+    if (array.buffered()) return array.invalid_length(array.size(), elements_in_sequence(count));
+    if (style == Surplus::BySource && array.from_tree()) {
+        // The text reader stops at the first element past the record.
+        SequenceReader elements(array);
+        std::optional<ValueRef> e;
+        for (std::size_t i = 0; i <= consumed; ++i) e = elements.next();
+        Error error = Error::syntax(SyntaxCode::TrailingCharacters, Position{});
+        return e ? e->locate(std::move(error)) : array.locate(std::move(error));
+    }
+    return array.invalid_length(array.size(), "fewer elements in array");
+}
+
+namespace {
+
+template <class Key>
+Result<void> write_fields(Writer& w, const RecordSpec& spec, const void* record, Key&& key) {
+    for (const FieldSpec& f : spec.fields) {
+        if (f.role == FieldRole::Memory) continue;
+        if (f.omit != nullptr && f.omit(record)) continue;
+        if (f.role == FieldRole::Rest) {
+            const nlohmann::json& members = f.rest_members(record);
+            if (!members.is_object()) continue;
+            for (const auto& [name, value] : members.items()) {
+                TARNOLITE_TRY(key(name));
+                w.value(value);
+            }
+            continue;
+        }
+        TARNOLITE_TRY(key(f.key));
+        if (f.try_write != nullptr) {
+            TARNOLITE_TRY(f.try_write(w, record));
+        } else {
+            f.write(w, record);
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+void write_fields_from(Writer& w, const RecordSpec& spec, const void* record) {
+    const Result<void> done = write_fields(w, spec, record, [&](std::string_view k) -> Result<void> {
+        w.key(k);
+        return {};
+    });
+    // Only fallible field writers fail.
+    TARNOLITE_CHECK(done.has_value());
+}
+
+Result<void> try_write_fields_from(Writer& w, const RecordSpec& spec, const void* record, WriteWatch* watch) {
+    TARNOLITE_TRY(write_fields(w, spec, record, [&](std::string_view k) -> Result<void> {
+        if (watch != nullptr) TARNOLITE_TRY(watch->before_key(k));
+        w.key(k);
+        return {};
+    }));
+    if (watch != nullptr) TARNOLITE_TRY(watch->at_end());
+    return {};
+}
+
+bool records_equal(const RecordSpec& spec, const void* a, const void* b) {
+    for (const FieldSpec& f : spec.fields) {
+        // A field without == must name its equality to take part.
+        TARNOLITE_CHECK(f.equal != nullptr);
+        if (!f.equal(a, b)) return false;
+    }
+    return true;
 }
 
 }  // namespace tarnolite_json

@@ -1,36 +1,69 @@
-// Readers and writers of plain records derived from one field list.
+// Records declared once by a field list: reading, writing and equality.
 //
 // Include this from .cpp files only (never from a public header): it holds
 // the templates that bind a field list to a record type. A record lists its
-// fields once, in declaration order, and gets both directions:
+// fields once, in the order they are written and read by position:
 //
 //   constexpr tarnolite_json::FieldSpec WIRE_POINT_FIELDS[] = {
 //       tarnolite_json::field<&WirePoint::x>("x"),
-//       tarnolite_json::field<&WirePoint::y>("y"),
+//       tarnolite_json::field<&WirePoint::y>("y").optional().omit(Omit::WhenDefault),
 //   };
 //   constexpr tarnolite_json::RecordSpec WIRE_POINT{"WirePoint", WIRE_POINT_FIELDS};
 //
 //   Result<WirePoint> p = read_record<WirePoint>(value, WIRE_POINT);
 //   write_record(writer, WIRE_POINT, point);
+//   bool same = record_equal(WIRE_POINT, a, b);
 //
-// Each field names its key, its member, whether reading requires it
-// (Presence::Required) or leaves the record's default (Presence::Optional),
-// and when writing leaves it out (Omit::Never, Omit::WhenDefault: equal to a
-// default-constructed record's member, Omit::WhenEmpty: an empty optional,
-// vector or string). Members are read with `read_value(ValueRef, T&)` and
-// written with `write_value(Writer&, const T&)`: overloads exist for numbers,
-// bool, strings, optionals and vectors; a record type provides its own two
-// functions in its namespace (found by argument-dependent lookup), or a field
-// names explicit functions with custom_field. Records whose JSON has quirks
-// are better written by hand with walk_fields and SequenceReader.
+// Reading follows reader.hpp's record rules: the object form matches keys
+// exactly (unknown keys skipped, a known key given twice refused, the first
+// required key absent reported); the array form takes the fields by position
+// (trailing optional fields may be left off). The record's options choose the
+// forms it accepts and how surplus array elements are worded (Surplus below).
+//
+// A field is built by `field<&R::member>("key")` and refined by chaining:
+//   .optional()          reading leaves the record's default when absent
+//   .omit(Omit::...)     writing leaves it out: WhenDefault (equal to the
+//                        member of a default-made record), WhenEmpty (an empty
+//                        optional, vector or string)
+//   .omit_if<Pred>()     writing leaves it out when Pred(member) is true
+//   .unwritten()         never written (state that is read but not saved)
+//   .equal_by<Eq>()      equality by Eq(a, b) instead of ==
+// Members are read with `read_value(ValueRef, T&)` and written with
+// `write_value(Writer&, const T&)`: overloads exist here for numbers, bool,
+// strings, optionals and vectors; a record type provides its own two
+// functions in its namespace (found by argument-dependent lookup). A
+// write_value returning Result<void> makes the field fallible.
+// `custom_field<&R::member, Read, Write>("key")` names the functions instead:
+// Read is ValueRef -> Result<T> (or (ValueRef, Context&) -> Result<T>, for
+// readers handed a context through read_record), Write is
+// (Writer&, const T&) -> void or Result<void>; either may be nullptr for the
+// default.
+//
+// Two kinds of fields have no key of their own:
+//   rest_field<&R::member, Add, Members>()  takes every member whose key no
+//       field knows (Add(member, key, value) -> Result<void>) and writes the
+//       members of the object Members(member) returns at its place in the list
+//   memory_field<&R::member>()  compared by record_equal, never read or written
+//
+// Equality derived from the list compares every field with its equality
+// (== unless equal_by): a record whose operator== calls record_equal cannot
+// forget a field that is read and written.
+//
+// The engine itself is compiled once (record.cpp); each field costs a few
+// small function instantiations in the .cpp that declares it.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "tarnolite/base/try.hpp"
 #include "tarnolite/json/reader.hpp"
@@ -41,22 +74,86 @@ namespace tarnolite_json {
 enum class Presence : std::uint8_t { Required, Optional };
 enum class Omit : std::uint8_t { Never, WhenDefault, WhenEmpty };
 
+// What a field of the list stands for.
+enum class FieldRole : std::uint8_t {
+    Keyed,   // one member "key" (or one element of the array form)
+    Rest,    // every member no other field knows
+    Memory,  // state kept in memory only: compared, never read or written
+};
+
+// How the array form words elements beyond the record's fields.
+enum class Surplus : std::uint8_t {
+    // Inside content buffered by an enclosing tagged record: "invalid length
+    // 9, expected 8 elements in sequence"; elsewhere "invalid length 9,
+    // expected fewer elements in array".
+    Counted,
+    // As Counted, except that an array read straight from text stops the text
+    // reader at its first surplus element: the syntax fault "trailing
+    // characters" there.
+    BySource,
+    // Always "invalid length n, expected fewer elements in array".
+    FewerElements,
+};
+
+enum class Forms : std::uint8_t { ObjectOrArray, ObjectOnly };
+
 struct FieldSpec {
     std::string_view key;
     Presence presence = Presence::Required;
-    Result<void> (*read)(ValueRef, void*) = nullptr;
-    void (*write)(Writer&, const void*) = nullptr;
-    bool (*omit)(const void*) = nullptr;  // null: always written
+    FieldRole role = FieldRole::Keyed;
+    // The context is what the caller handed read_record (null without one).
+    Result<void> (*read)(ValueRef, void* record, void* context) = nullptr;
+    // One of the two writers (none for memory fields).
+    void (*write)(Writer&, const void* record) = nullptr;
+    Result<void> (*try_write)(Writer&, const void* record) = nullptr;
+    bool (*omit)(const void* record) = nullptr;  // null: always written
+    bool (*equal)(const void* a, const void* b) = nullptr;
+    // Rest fields only.
+    Result<void> (*read_rest)(std::string_view key, ValueRef, void* record) = nullptr;
+    const nlohmann::json& (*rest_members)(const void* record) = nullptr;
 };
 
 struct RecordSpec {
     std::string_view name;  // as the messages name it: "struct <name>"
     std::span<const FieldSpec> fields;
+    Forms forms = Forms::ObjectOrArray;
+    Surplus surplus = Surplus::Counted;
 };
 
-// The engine behind read_record / write_record, shared by every record.
-[[nodiscard]] Result<void> read_record_into(ValueRef v, const RecordSpec& spec, void* record);
-void write_record_from(Writer& w, const RecordSpec& spec, const void* record);
+// Told of each key a record writes before it is written, and of the end of
+// the record: lets a writer refuse output (a value no reader would take back)
+// and name the entry that holds it.
+class WriteWatch {
+public:
+    virtual Result<void> before_key(std::string_view key) = 0;
+    virtual Result<void> at_end() = 0;
+
+protected:
+    ~WriteWatch() = default;
+};
+
+// ---- the engine, shared by every record
+
+[[nodiscard]] Result<void> read_record_into(ValueRef v, const RecordSpec& spec, void* record,
+                                            void* context = nullptr);
+// The fields only, inside an object the caller has opened (the members of a
+// tagged variant beside its tag). A field writer failing here is a broken
+// invariant: records with fallible fields go through try_write_fields.
+void write_fields_from(Writer& w, const RecordSpec& spec, const void* record);
+[[nodiscard]] Result<void> try_write_fields_from(Writer& w, const RecordSpec& spec, const void* record,
+                                                 WriteWatch* watch = nullptr);
+bool records_equal(const RecordSpec& spec, const void* a, const void* b);
+
+// The error for elements left in `array` after `consumed` of them were taken
+// as the `count` fields of a record, worded by `style`.
+Error surplus_error(ValueRef array, std::size_t consumed, std::size_t count, Surplus style);
+[[nodiscard]] inline Result<void> no_surplus(ValueRef array, std::size_t consumed, std::size_t count,
+                                             Surplus style) {
+    if (array.size() <= consumed) return {};
+    return std::unexpected(surplus_error(array, consumed, count, style));
+}
+
+// ---- typed entry points
 
 template <class R>
 [[nodiscard]] Result<R> read_record(ValueRef v, const RecordSpec& spec) {
@@ -65,9 +162,42 @@ template <class R>
     return record;
 }
 
+template <class R, class C>
+[[nodiscard]] Result<R> read_record(ValueRef v, const RecordSpec& spec, C& context) {
+    R record{};
+    TARNOLITE_TRY(read_record_into(v, spec, &record, &context));
+    return record;
+}
+
 template <class R>
 void write_record(Writer& w, const RecordSpec& spec, const R& record) {
-    write_record_from(w, spec, &record);
+    w.begin_object();
+    write_fields_from(w, spec, &record);
+    w.end_object();
+}
+
+template <class R>
+[[nodiscard]] Result<void> try_write_record(Writer& w, const RecordSpec& spec, const R& record,
+                                            WriteWatch* watch = nullptr) {
+    w.begin_object();
+    TARNOLITE_TRY(try_write_fields_from(w, spec, &record, watch));
+    w.end_object();
+    return {};
+}
+
+template <class R>
+void write_fields(Writer& w, const RecordSpec& spec, const R& record) {
+    write_fields_from(w, spec, &record);
+}
+
+template <class R>
+[[nodiscard]] Result<void> try_write_fields(Writer& w, const RecordSpec& spec, const R& record) {
+    return try_write_fields_from(w, spec, &record);
+}
+
+template <class R>
+bool record_equal(const RecordSpec& spec, const R& a, const R& b) {
+    return records_equal(spec, &a, &b);
 }
 
 // ---- member readers and writers for common types
@@ -166,6 +296,10 @@ struct MemberOf<T R::*> {
     using Record = R;
     using Type = T;
 };
+template <auto M>
+using RecordOf = typename MemberOf<decltype(M)>::Record;
+template <auto M>
+using TypeOf = typename MemberOf<decltype(M)>::Type;
 
 template <class T>
 bool is_empty_value(const std::optional<T>& v) { return !v.has_value(); }
@@ -173,84 +307,229 @@ template <class T>
 bool is_empty_value(const std::vector<T>& v) { return v.empty(); }
 inline bool is_empty_value(const std::string& v) { return v.empty(); }
 
-template <auto M>
-Result<void> read_member(ValueRef v, void* record) {
-    using R = typename MemberOf<decltype(M)>::Record;
-    return read_value(v, static_cast<R*>(record)->*M);
+// One default-made record per type, for the WhenDefault rule.
+template <class R>
+const R& default_record() {
+    static const R record{};
+    return record;
 }
 
+// The context type of a reader (ValueRef, Context&) -> Result<T>.
+template <class F>
+struct ContextOf;
+template <class Ret, class C>
+struct ContextOf<Ret (*)(ValueRef, C&)> {
+    using Type = C;
+};
+
+// ---- readers
+
 template <auto M>
-void write_member(Writer& w, const void* record) {
-    using R = typename MemberOf<decltype(M)>::Record;
-    write_value(w, static_cast<const R*>(record)->*M);
+Result<void> read_member(ValueRef v, void* record, void*) {
+    return read_value(v, static_cast<RecordOf<M>*>(record)->*M);
 }
 
 template <auto M, auto Read>
-Result<void> read_member_with(ValueRef v, void* record) {
-    using R = typename MemberOf<decltype(M)>::Record;
-    static_cast<R*>(record)->*M = TARNOLITE_TRY(Read(v));
+Result<void> read_member_with(ValueRef v, void* record, void* context) {
+    if constexpr (requires(ValueRef x) { Read(x); }) {
+        (void)context;
+        static_cast<RecordOf<M>*>(record)->*M = TARNOLITE_TRY(Read(v));
+    } else {
+        // (ValueRef, Context&): the context the record's reader was handed.
+        using Context = typename ContextOf<decltype(Read)>::Type;
+        static_cast<RecordOf<M>*>(record)->*M = TARNOLITE_TRY(Read(v, *static_cast<Context*>(context)));
+    }
     return {};
 }
 
+// ---- writers
+
+template <class T>
+concept FallibleWrite = requires(Writer& w, const T& v) {
+    { write_value(w, v) } -> std::same_as<Result<void>>;
+};
+
+template <auto M>
+void write_member(Writer& w, const void* record) {
+    write_value(w, static_cast<const RecordOf<M>*>(record)->*M);
+}
+template <auto M>
+Result<void> try_write_member(Writer& w, const void* record) {
+    return write_value(w, static_cast<const RecordOf<M>*>(record)->*M);
+}
 template <auto M, auto Write>
 void write_member_with(Writer& w, const void* record) {
-    using R = typename MemberOf<decltype(M)>::Record;
-    Write(w, static_cast<const R*>(record)->*M);
+    Write(w, static_cast<const RecordOf<M>*>(record)->*M);
 }
+template <auto M, auto Write>
+Result<void> try_write_member_with(Writer& w, const void* record) {
+    return Write(w, static_cast<const RecordOf<M>*>(record)->*M);
+}
+
+// ---- omission and equality
 
 template <auto M>
 bool omit_default(const void* record) {
-    using R = typename MemberOf<decltype(M)>::Record;
-    static const R defaults{};
-    return static_cast<const R*>(record)->*M == defaults.*M;
+    return static_cast<const RecordOf<M>*>(record)->*M == default_record<RecordOf<M>>().*M;
 }
-
 template <auto M>
 bool omit_empty(const void* record) {
-    using R = typename MemberOf<decltype(M)>::Record;
-    return is_empty_value(static_cast<const R*>(record)->*M);
+    return is_empty_value(static_cast<const RecordOf<M>*>(record)->*M);
+}
+template <auto M, auto Pred>
+bool omit_when(const void* record) {
+    return Pred(static_cast<const RecordOf<M>*>(record)->*M);
+}
+inline bool omit_always(const void*) { return true; }
+
+template <auto M>
+bool equal_member(const void* a, const void* b) {
+    return static_cast<const RecordOf<M>*>(a)->*M == static_cast<const RecordOf<M>*>(b)->*M;
+}
+template <auto M, auto Eq>
+bool equal_member_by(const void* a, const void* b) {
+    return Eq(static_cast<const RecordOf<M>*>(a)->*M, static_cast<const RecordOf<M>*>(b)->*M);
 }
 
-using OmitFn = bool (*)(const void*);
-
-// An omission rule the member's type cannot support stops compilation of the
-// constexpr field list (the throw is not a constant expression).
 template <auto M>
-constexpr OmitFn omit_function(Omit omit) {
-    using T = typename MemberOf<decltype(M)>::Type;
-    switch (omit) {
-        case Omit::WhenDefault:
-            if constexpr (requires(const T& a) { a == a; }) {
-                return &omit_default<M>;
-            } else {
-                throw "Omit::WhenDefault needs a member type with ==";
-            }
-        case Omit::WhenEmpty:
-            if constexpr (requires(const T& a) { is_empty_value(a); }) {
-                return &omit_empty<M>;
-            } else {
-                throw "Omit::WhenEmpty needs an optional, a vector or a string";
-            }
-        case Omit::Never: break;
+constexpr auto default_equal() -> bool (*)(const void*, const void*) {
+    if constexpr (requires(const TypeOf<M>& a) { a == a; }) {
+        return &equal_member<M>;
+    } else {
+        return nullptr;
     }
-    return nullptr;
+}
+
+// ---- rest fields
+
+template <auto M, auto Add>
+Result<void> read_rest_member(std::string_view key, ValueRef v, void* record) {
+    return Add(static_cast<RecordOf<M>*>(record)->*M, key, v);
+}
+template <auto M, auto Members>
+const nlohmann::json& rest_members_of(const void* record) {
+    return Members(static_cast<const RecordOf<M>*>(record)->*M);
 }
 
 }  // namespace detail
 
-// A field read and written through read_value / write_value.
+// A field under construction: converts to its FieldSpec in a field list.
 template <auto M>
-constexpr FieldSpec field(std::string_view key, Presence presence = Presence::Required, Omit omit = Omit::Never) {
-    return {key, presence, &detail::read_member<M>, &detail::write_member<M>, detail::omit_function<M>(omit)};
+struct Field {
+    using Type = detail::TypeOf<M>;
+    FieldSpec spec;
+
+    constexpr operator FieldSpec() const { return spec; }  // NOLINT: the list's element
+
+    constexpr Field optional() const {
+        Field f = *this;
+        f.spec.presence = Presence::Optional;
+        return f;
+    }
+    constexpr Field presence(Presence p) const {
+        Field f = *this;
+        f.spec.presence = p;
+        return f;
+    }
+    // An omission rule the member's type cannot support stops compilation of
+    // the constexpr field list (the throw is not a constant expression).
+    constexpr Field omit(Omit rule) const {
+        Field f = *this;
+        switch (rule) {
+            case Omit::WhenDefault:
+                if constexpr (requires(const Type& a) { a == a; }) {
+                    f.spec.omit = &detail::omit_default<M>;
+                } else {
+                    throw "Omit::WhenDefault needs a member type with ==";
+                }
+                break;
+            case Omit::WhenEmpty:
+                if constexpr (requires(const Type& a) { detail::is_empty_value(a); }) {
+                    f.spec.omit = &detail::omit_empty<M>;
+                } else {
+                    throw "Omit::WhenEmpty needs an optional, a vector or a string";
+                }
+                break;
+            case Omit::Never: f.spec.omit = nullptr; break;
+        }
+        return f;
+    }
+    template <auto Pred>
+    constexpr Field omit_if() const {
+        Field f = *this;
+        f.spec.omit = &detail::omit_when<M, Pred>;
+        return f;
+    }
+    constexpr Field unwritten() const {
+        Field f = *this;
+        f.spec.omit = &detail::omit_always;
+        return f;
+    }
+    template <auto Eq>
+    constexpr Field equal_by() const {
+        Field f = *this;
+        f.spec.equal = &detail::equal_member_by<M, Eq>;
+        return f;
+    }
+};
+
+// A field read and written through read_value / write_value; the trailing
+// arguments are the older spelling of .presence() and .omit().
+template <auto M>
+constexpr Field<M> field(std::string_view key, Presence presence = Presence::Required, Omit rule = Omit::Never) {
+    using T = detail::TypeOf<M>;
+    Field<M> f{FieldSpec{key, presence, FieldRole::Keyed, &detail::read_member<M>, nullptr, nullptr, nullptr,
+                         detail::default_equal<M>()}};
+    if constexpr (detail::FallibleWrite<T>) {
+        f.spec.try_write = &detail::try_write_member<M>;
+    } else {
+        f.spec.write = &detail::write_member<M>;
+    }
+    return f.omit(rule);
 }
 
-// A field with its own functions: Read is ValueRef -> Result<T>, Write is
-// (Writer&, const T&) -> void.
+// A field with its own functions (nullptr: the default for that direction).
 template <auto M, auto Read, auto Write>
-constexpr FieldSpec custom_field(std::string_view key, Presence presence = Presence::Required,
-                                 Omit omit = Omit::Never) {
-    return {key, presence, &detail::read_member_with<M, Read>, &detail::write_member_with<M, Write>,
-            detail::omit_function<M>(omit)};
+constexpr Field<M> custom_field(std::string_view key, Presence presence = Presence::Required,
+                                Omit rule = Omit::Never) {
+    using T = detail::TypeOf<M>;
+    Field<M> f{FieldSpec{key, presence, FieldRole::Keyed, nullptr, nullptr, nullptr, nullptr,
+                         detail::default_equal<M>()}};
+    if constexpr (std::is_null_pointer_v<decltype(Read)>) {
+        f.spec.read = &detail::read_member<M>;
+    } else {
+        f.spec.read = &detail::read_member_with<M, Read>;
+    }
+    if constexpr (std::is_null_pointer_v<decltype(Write)>) {
+        if constexpr (detail::FallibleWrite<T>) {
+            f.spec.try_write = &detail::try_write_member<M>;
+        } else {
+            f.spec.write = &detail::write_member<M>;
+        }
+    } else if constexpr (std::is_void_v<decltype(Write(std::declval<Writer&>(), std::declval<const T&>()))>) {
+        f.spec.write = &detail::write_member_with<M, Write>;
+    } else {
+        f.spec.try_write = &detail::try_write_member_with<M, Write>;
+    }
+    return f.omit(rule);
+}
+
+// The members no other field knows: Add(T&, key, ValueRef) -> Result<void>
+// takes each (every occurrence of a repeated key, in input order); Members
+// (const T&) -> const nlohmann::json& gives the object whose members are
+// written at this place, in its own order.
+template <auto M, auto Add, auto Members>
+constexpr Field<M> rest_field() {
+    return Field<M>{FieldSpec{{}, Presence::Optional, FieldRole::Rest, nullptr, nullptr, nullptr, nullptr,
+                              detail::default_equal<M>(), &detail::read_rest_member<M, Add>,
+                              &detail::rest_members_of<M, Members>}};
+}
+
+// A member kept in memory only: part of record_equal, never read or written.
+template <auto M>
+constexpr Field<M> memory_field() {
+    return Field<M>{FieldSpec{{}, Presence::Optional, FieldRole::Memory, nullptr, nullptr, nullptr, nullptr,
+                              detail::default_equal<M>()}};
 }
 
 }  // namespace tarnolite_json
