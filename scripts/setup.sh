@@ -9,7 +9,7 @@ packages=(
   g++ cmake ninja-build ccache pkg-config make
   # libraries
   nlohmann-json3-dev libfmt-dev zlib1g-dev libdeflate-dev libicu-dev
-  libcairo2-dev libpng-dev libjpeg62-turbo-dev libgif-dev libwebp-dev libtiff-dev
+  libcairo2-dev libpng-dev libjpeg62-turbo-dev libgif-dev libwebp-dev libtiff-dev liblcms2-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
 )

@@ -25,14 +25,10 @@ Document small_doc() {
 }
 
 // A minimal ICC header: declared size, colour space, the 'acsp' signature.
+// Real profile bytes: the built-in spaces' own, which registration accepts
+// under any other name.
 Bytes fake_icc(bool cmyk) {
-    Bytes b(132, 0);
-    b[3] = 132;
-    const char* space = cmyk ? "CMYK" : "RGB ";
-    for (int i = 0; i < 4; ++i) b[16 + i] = static_cast<std::uint8_t>(space[i]);
-    const char* sig = "acsp";
-    for (int i = 0; i < 4; ++i) b[36 + i] = static_cast<std::uint8_t>(sig[i]);
-    return b;
+    return **tarnolite_color::cms::icc_bytes(cmyk ? "Device CMYK (uncalibrated)" : "Display P3");
 }
 
 // Width and height from a PNG's header.
@@ -203,7 +199,7 @@ TEST(NativeProfiles, CarriedThroughAFile) {
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0],
               "the colour profile \u201CNative Test Bad\u201D the file carries can't be used: invalid ICC profile: "
-              "Native Test Bad");
+              "the profile is cut short");
     EXPECT_TRUE(tarnolite_color::cms::profile("Native Test RGB 6").has_value());
     EXPECT_FALSE(tarnolite_color::cms::profile("Native Test RGB 7").has_value());
     EXPECT_TRUE(install_profiles(carried).size() == 1);  // known ones are skipped, no new warnings

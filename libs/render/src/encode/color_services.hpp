@@ -1,12 +1,7 @@
 // What the encoders need from colour management: the separation of sRGB
-// colours into the working CMYK space, and the bytes of the profile that an
-// image in a colour model carries.
-//
-// The colour library does not yet offer an sRGB-to-working-CMYK conversion
-// with intent and black-point compensation, nor the bytes of its built-in
-// profiles; until it does, separation uses its plain CMYK formula and no
-// profile is found, so files are written without one. Both stand-ins live here
-// only, behind the two functions the writers call.
+// colours into the working CMYK space (with the settings' intent and
+// black-point compensation), and the bytes of the profile that an image in a
+// colour model carries.
 #pragma once
 
 #include <array>
@@ -24,8 +19,7 @@ namespace tarnolite_render::encode {
 // nominally 0..1 (callers clamp).
 std::array<float, 4> srgb_to_working_cmyk(const tarnolite_color::cms::Cms& cms, float r, float g, float b);
 
-// The bytes of the named ICC profile; none while no such profile can be had,
-// an error text when the lookup fails.
+// The bytes of the named ICC profile, or the colour-management error's text.
 std::expected<std::optional<Bytes>, std::string> icc_profile_bytes(std::string_view name);
 
 }  // namespace tarnolite_render::encode

@@ -180,6 +180,8 @@ Record Parts::draw(const Node& node) {
     if (m_options.color_model == jpeg::ColorModel::Cmyk) {
         job.inks = true;
         inks = m_render(m_document, job);
+        // No ink passes from the renderer: separate the colour rendering.
+        if (inks->pixels.size() != std::size_t{rw} * rh * 4) inks->pixels = jpeg::separated(rendered.pixels);
     }
 
     const std::vector<std::uint8_t> straight = rendered.to_straight();

@@ -32,6 +32,10 @@ EncodeResult<Bytes> export_psd(const RegionRenderer& render, const tarnolite_doc
         RegionRender ink_job = job;
         ink_job.inks = true;
         inks = render(document, ink_job);
+        // No ink passes from the renderer: separate the colour rendering.
+        if (inks->pixels.size() != std::size_t{job.width} * job.height * 4) {
+            inks->pixels = jpeg::separated(merged.pixels);
+        }
     }
     const std::vector<std::uint8_t> straight = merged.to_straight();
     bool translucent = false;
@@ -106,7 +110,15 @@ EncodeResult<Bytes> export_region(const RegionRenderer& render, const tarnolite_
     if (cmyk_jpeg || cmyk_tiff) {
         job.background = options.background ? options.background : (cmyk_jpeg ? std::optional(WHITE) : std::nullopt);
         job.inks = true;
-        const Rendered samples = render(document, job);
+        Rendered samples = render(document, job);
+        // Ink coverage comes only from the two ink passes; where the renderer
+        // answers none (no ink combiner installed), the colour rendering is
+        // separated through the working CMYK space instead of writing a
+        // buffer of the wrong size.
+        if (samples.pixels.size() != std::size_t{width} * height * 4) {
+            job.inks = false;
+            samples.pixels = jpeg::separated(render(document, job).pixels);
+        }
         if (cmyk_tiff) return tiff::encode_samples(samples.pixels, width, height, options.ppi, options.tiff);
         return jpeg::encode(samples.pixels, width, height, options.quality, options.ppi, options.jpeg);
     }

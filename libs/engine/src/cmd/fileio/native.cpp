@@ -154,10 +154,10 @@ ProfileMap embedded_profiles(const tarnolite_doc::Document& doc) {
     for (const auto* name : {&doc.color_profiles.rgb, &doc.color_profiles.cmyk}) {
         if (!*name) continue;
         const auto info = tarnolite_color::cms::profile(**name);
-        if (!info || info->built_in) continue;
+        if (!info || info->builtin) continue;
         const auto bytes = tarnolite_color::cms::icc_bytes(info->name);
         if (!bytes) continue;
-        out.emplace(info->name, *bytes);
+        out.emplace(info->name, **bytes);
     }
     return out;
 }
@@ -168,7 +168,7 @@ std::vector<std::string> install_profiles(const ProfileMap& profiles) {
     for (const auto& [name, bytes] : profiles) {
         if (taken++ == MAX_INSTALLED_PROFILES) break;
         if (tarnolite_color::cms::profile(name)) continue;
-        if (auto registered = tarnolite_color::cms::register_icc(name, bytes); !registered) {
+        if (auto registered = tarnolite_color::cms::register_icc(bytes, name); !registered) {
             warnings.push_back(fmt::format("the colour profile \u201C{}\u201D the file carries can't be used: {}", name,
                                            registered.error().message()));
         }

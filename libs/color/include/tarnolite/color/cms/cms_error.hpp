@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <expected>
 #include <string>
 
 namespace tarnolite_color::cms {
@@ -18,5 +19,8 @@ struct CmsError {
     std::string message() const;
     bool operator==(const CmsError&) const = default;
 };
+
+template <class T>
+using CmsResult = std::expected<T, CmsError>;
 
 }  // namespace tarnolite_color::cms

@@ -10,9 +10,10 @@ namespace tarnolite_color::cms {
 namespace generic {
 class GenericCmyk;
 }
-
-// An ICC profile prepared for use as a working space.
+namespace icc {
 class IccProfile;
+}
+using icc::IccProfile;
 
 struct CmykSpace {
     struct Generic {

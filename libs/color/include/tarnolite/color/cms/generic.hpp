@@ -7,8 +7,11 @@
 
 #include <array>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
+#include "tarnolite/color/cms/intent.hpp"
 #include "tarnolite/color/cms/lab.hpp"
 #include "tarnolite/color/components.hpp"
 
@@ -34,6 +37,16 @@ struct GenericCmykParams {
     float black_power = 1.25f;
 };
 
+// The gamut boundary: the largest chroma reached per lightness row (L 0..100
+// in steps of 2) and hue column (steps of 5 degrees), and per hue the
+// lightness of the most chromatic sample.
+struct Gbd {
+    static constexpr std::size_t ROWS = 51;
+    static constexpr std::size_t COLUMNS = 72;
+    std::vector<float> chroma;  // ROWS x COLUMNS, row-major
+    std::vector<float> cusp_l;  // COLUMNS
+};
+
 class GenericCmyk {
 public:
     explicit GenericCmyk(GenericCmykParams params);
@@ -45,6 +58,18 @@ public:
     lab::Xyz to_xyz(const Cmyk& cmyk) const;
     // Lab relative to the paper: bare paper is (100, 0, 0).
     Lab to_lab_rel(const Cmyk& cmyk) const;
+
+    // Brings a Lab colour into the printable gamut for an intent; the
+    // result is relative to the paper, ready for `separate`.
+    Lab gamut_map(const Lab& lab, Intent intent, bool bpc) const;
+    // The inks that print a paper-relative Lab colour, each 0..1.
+    Cmyk separate(const Lab& lab) const;
+    // The boundary chroma at a lightness and hue (degrees), interpolated.
+    float max_chroma(float l, float hue) const;
+    // Built on first use, once.
+    const Gbd& gbd() const;
+    // Damped least squares over C, M, Y with black fixed.
+    std::array<float, 3> solve_cmy(const Lab& target, float k, std::array<float, 3> guess) const;
 
     const GenericCmykParams& params() const { return m_params; }
     // Paper, cyan, magenta, blue, yellow, green, red, cmy: absolute XYZ without black.
@@ -62,6 +87,8 @@ private:
     std::array<lab::Xyz, 8> m_primaries_k{};
     lab::Xyz m_paper_xyz{};
     lab::Xyz m_black_point{1.0f, 1.0f, 1.0f};
+    mutable std::once_flag m_gbd_once;
+    mutable Gbd m_gbd;
 };
 
 }  // namespace tarnolite_color::cms::generic
