@@ -126,7 +126,9 @@ TEST(PaletteRoundTrip, EveryWritableFormReadsBack) {
     EXPECT_EQ(from_ase->swatches[1].name, "brand  red");
     EXPECT_TRUE(from_ase->swatches[1].global && from_ase->swatches[1].spot);
     ASSERT_EQ(from_ase->groups.size(), 2u);
-    EXPECT_EQ(from_ase->groups[0].swatches[0].paint.if_solid()->color, Color(Gray{0.2f}));
+    // Grey is written as brightness, 1 - ink, and read back the same way.
+    ASSERT_NE(from_ase->groups[0].swatches[0].paint.if_solid()->color.if_gray(), nullptr);
+    EXPECT_NEAR(from_ase->groups[0].swatches[0].paint.if_solid()->color.if_gray()->k, 0.2f, 1e-6f);
     EXPECT_TRUE(from_ase->groups[0].swatches[0].global);
     EXPECT_EQ(from_ase->groups[0].swatches[1].paint.if_solid()->color, Color(Lab{50, 10, -128}));
 

@@ -80,7 +80,7 @@ std::array<float, 4> inks(const Color& color) {
                    std::bit_cast<std::uint32_t>(l->b)}};
     }
     if (const auto it = SEPARATED.memo.find(key); it != SEPARATED.memo.end()) return it->second;
-    const tarnolite_color::Cmyk k = color.to_cmyk();
+    const tarnolite_color::Cmyk k = cms->to_cmyk(color, cms->settings().intent);
     const std::array<float, 4> amounts{k.c, k.m, k.y, k.k};
     SEPARATED.memo.emplace(key, amounts);
     return amounts;
