@@ -3,6 +3,7 @@
 // in the catalogue table; a group only brings its handlers and checks.
 #include "cmd/command_groups.hpp"
 
+#include "tarnolite/engine/cmd/colormgmt.hpp"
 #include "tarnolite/engine/cmd/docmenu.hpp"
 #include "tarnolite/engine/cmd/edit.hpp"
 #include "tarnolite/engine/cmd/export.hpp"
@@ -29,6 +30,7 @@ constexpr GroupSpecs BUILT_GROUPS[] = {
     fileio::save::specs,
     fileio::export_::specs,
     fileinfo::specs,
+    colormgmt::specs,
 };
 
 }  // namespace
