@@ -56,8 +56,8 @@ const std::vector<std::uint8_t>& image() {
 
 std::string profile_path() {
     if (const char* env = std::getenv("TARNOLITE_BENCH_CMYK_ICC")) return env;
-    for (const char* p : {"/usr/share/scribus/profiles/ISOcoated_v2_300_bas.ICC",
-                          "/usr/share/scribus/profiles/ISOcoated_v2_bas.ICC"}) {
+    for (const char* p : {"/usr/share/scribus/profiles/ISOcoated_v2_300_bas.icc",
+                          "/usr/share/scribus/profiles/ISOcoated_v2_300_bas.ICC"}) {
         if (std::filesystem::exists(p)) return p;
     }
     const auto path = std::filesystem::temp_directory_path() / "tarnolite-bench-generic-cmyk.icc";
