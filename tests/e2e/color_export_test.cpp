@@ -26,19 +26,13 @@ std::size_t find(const std::vector<std::uint8_t>& b, std::string_view needle, st
     return std::string::npos;
 }
 
-// A 20 x 20 pt document filled with pure red, exported with the given parameters.
-Outcome export_red(const TempDir& dir, const std::string& mode, const std::string& params,
-                   const std::vector<std::string>& before = {}) {
-    std::vector<std::string> args = {"run", "--cmd", "file.new", "--params",
-                                     R"({"width":20,"height":20,"colorMode":")" + mode + R"("})"};
-    args.insert(args.end(), before.begin(), before.end());
-    const std::vector<std::string> rest = {
-        "--cmd", "shape.rectangle", "--params", R"({"x":0,"y":0,"width":20,"height":20})",
-        "--cmd", "paint.setFill", "--params", R"({"color":[255,0,0]})",
-        "--cmd", "paint.setStroke", "--params", R"({"none":true})",
-        "--cmd", "document.export", "--params", params};
-    args.insert(args.end(), rest.begin(), rest.end());
-    return run_program(args, {}, dir.path());
+// A 20 x 20 pt document on a white artboard background, exported with the
+// given parameters.
+Outcome export_page(const TempDir& dir, const std::string& mode, const std::string& params) {
+    return run_program({"run", "--cmd", "file.new", "--params",
+                        R"({"width":20,"height":20,"backgroundContents":"white","colorMode":")" + mode + R"("})",
+                        "--cmd", "document.export", "--params", params},
+                       {}, dir.path());
 }
 
 TEST(ColourExports, CmykJpegTiffAndPsdOfRgbAndCmykDocuments) {
@@ -46,8 +40,7 @@ TEST(ColourExports, CmykJpegTiffAndPsdOfRgbAndCmykDocuments) {
         for (const std::string file : {"a.jpg", "a.tif", "a.psd"}) {
             SCOPED_TRACE(mode + " " + file);
             TempDir dir;
-            const Outcome outcome =
-                export_red(dir, mode, R"({"path":")" + file + R"(","colorModel":"cmyk"})");
+            const Outcome outcome = export_page(dir, mode, R"({"path":")" + file + R"(","colorModel":"cmyk"})");
             ASSERT_EQ(outcome.exit_code, 0) << outcome.err << outcome.out;
             const auto bytes = file_bytes(dir / file);
             ASSERT_FALSE(bytes.empty());
@@ -60,14 +53,16 @@ TEST(ColourExports, CmykJpegTiffAndPsdOfRgbAndCmykDocuments) {
                 EXPECT_LT(adobe, icc);
                 EXPECT_NE(find(bytes, "prtrCMYKLab "), std::string::npos);
             }
-            if (file == "a.psd") EXPECT_NE(find(bytes, std::string("8BIM\x04\x0F", 6)), std::string::npos);
+            if (file == "a.psd") {
+                EXPECT_NE(find(bytes, std::string("8BIM\x04\x0F", 6)), std::string::npos);
+            }
         }
     }
 }
 
 TEST(ColourExports, RgbJpegCarriesTheSrgbProfile) {
     TempDir dir;
-    const Outcome outcome = export_red(dir, "rgb", R"({"path":"a.jpg"})");
+    const Outcome outcome = export_page(dir, "rgb", R"({"path":"a.jpg"})");
     ASSERT_EQ(outcome.exit_code, 0) << outcome.err;
     const auto bytes = file_bytes(dir / "a.jpg");
     const std::size_t icc = find(bytes, "ICC_PROFILE");
