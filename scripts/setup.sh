@@ -10,9 +10,15 @@ packages=(
   # libraries
   nlohmann-json3-dev libfmt-dev zlib1g-dev libdeflate-dev libicu-dev
   libcairo2-dev libpng-dev libjpeg62-turbo-dev libgif-dev libwebp-dev libtiff-dev liblcms2-dev
+  libharfbuzz-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # peer tools the font tests and benchmarks compare against
+  fontconfig python3-fonttools fonttools
 )
+
+# npm fetches the built-in fonts (scripts/fetch-fonts.sh); any npm will do.
+if ! command -v npm >/dev/null 2>&1; then packages+=(npm); fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -29,3 +35,6 @@ if ((${#missing[@]})); then
   $sudo apt-get update -qq
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
+
+# The built-in fonts: fetched when a file is missing or its hash differs.
+bash "$(dirname "$0")/fetch-fonts.sh"

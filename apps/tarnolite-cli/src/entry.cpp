@@ -9,13 +9,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
 #include "bench.hpp"
+#include "system_fonts.hpp"
 #include "tarnolite/base/version.hpp"
 #include "tarnolite/engine/cmd/fileio/registry.hpp"
+#include "tarnolite/text/font_files.hpp"
 
 namespace tarnolite_cli {
 namespace {
@@ -126,7 +129,20 @@ Outcome print_line(std::string_view text) {
     return std::unexpected(error_text(error));
 }
 
+void prepare_fonts() {
+    // The font database asks for the system's font files only when it first
+    // needs them, so the function itself is registered.
+    tarnolite_text::fontdb::set_platform_font_files(system_fonts::font_files);
+    // The application's font folder sits beside its settings file,
+    // APPDATA/Tarnolite/ui.json; it need not exist.
+    if (const char* appdata = std::getenv("APPDATA")) {
+        std::filesystem::path settings = std::filesystem::path(appdata) / "Tarnolite" / "ui.json";
+        tarnolite_text::fontdb::set_app_font_dir(settings.parent_path() / "Fonts");
+    }
+}
+
 int main(Args args) {
+    prepare_fonts();
     // A closed pipe must come back as EPIPE from write, not end the process
     // half-way through a line.
     std::signal(SIGPIPE, SIG_IGN);
