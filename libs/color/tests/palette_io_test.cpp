@@ -111,7 +111,7 @@ TEST(PaletteRoundTrip, EveryWritableFormReadsBack) {
     EXPECT_TRUE(text(*native).starts_with("{\n  \"format\": \"qzswatches\",\n  \"version\": 1,\n  \"name\": "));
     EXPECT_TRUE(text(*native).ends_with("}"));
     auto back = read_bytes(*native, "fallback");
-    ASSERT_TRUE(back.has_value()) << back.error();
+    ASSERT_TRUE(back.has_value()) << back.error().message();
     // The none swatch is left out; the rest comes back as it was.
     SwatchLibrary expected = lib;
     expected.swatches.erase(expected.swatches.begin() + 2);
@@ -120,7 +120,7 @@ TEST(PaletteRoundTrip, EveryWritableFormReadsBack) {
     const auto ase = write(lib, PaletteFormat::Ase);
     ASSERT_TRUE(ase.has_value());
     auto from_ase = read_bytes(*ase, "From ASE");
-    ASSERT_TRUE(from_ase.has_value()) << from_ase.error();
+    ASSERT_TRUE(from_ase.has_value()) << from_ase.error().message();
     EXPECT_EQ(from_ase->name, "From ASE");
     ASSERT_EQ(from_ase->swatches.size(), 2u);
     EXPECT_EQ(from_ase->swatches[1].name, "brand  red");
@@ -142,7 +142,7 @@ TEST(PaletteRoundTrip, EveryWritableFormReadsBack) {
 
 TEST(PaletteRead, SwatchExchangeSeed) {
     auto lib = read_bytes(seed("ase/seeds.ase"), "Seeds");
-    ASSERT_TRUE(lib.has_value()) << lib.error();
+    ASSERT_TRUE(lib.has_value()) << lib.error().message();
     EXPECT_EQ(lib->name, "Seeds");
     ASSERT_EQ(lib->swatches.size(), 1u);
     EXPECT_EQ(lib->swatches[0].name, "Red");
@@ -194,16 +194,25 @@ TEST(PaletteRead, RefusedFiles) {
         SCOPED_TRACE(c.what);
         auto lib = read_bytes(c.bytes, "F");
         ASSERT_FALSE(lib.has_value());
-        EXPECT_EQ(lib.error(), c.message);
+        EXPECT_EQ(lib.error().message(), c.message);
     }
+    // Where reading stopped, for the byte forms.
+    auto cut = read_bytes(seed("ase/cut.ase"), "F");
+    ASSERT_FALSE(cut.has_value());
+    EXPECT_EQ(cut.error().kind(), tarnolite_base::ReadErrorKind::Truncated);
+    EXPECT_TRUE(cut.error().offset().has_value());
+    auto version = read_bytes(ase_header(2, 0, 0), "F");
+    EXPECT_EQ(version.error().kind(), tarnolite_base::ReadErrorKind::Unsupported);
+    EXPECT_EQ(version.error().offset(), 4u);
+
     auto broken = read_bytes(bytes(R"({"format":"qzswatches","name":"x"})"), "F");
     ASSERT_FALSE(broken.has_value());
-    EXPECT_TRUE(broken.error().starts_with("not a swatch library: missing field `version`")) << broken.error();
+    EXPECT_TRUE(broken.error().message().starts_with("not a swatch library: missing field `version`")) << broken.error().message();
 }
 
 TEST(PaletteRead, ColourBooks) {
     auto rgb = read_bytes(seed("acb/rgb.acb"), "F");
-    ASSERT_TRUE(rgb.has_value()) << rgb.error();
+    ASSERT_TRUE(rgb.has_value()) << rgb.error().message();
     EXPECT_EQ(rgb->name, "Test Book\u00AE");
     ASSERT_EQ(rgb->swatches.size(), 2u);
     // Prefix and postfix keep their inner spaces; repeated names are numbered.
@@ -226,7 +235,7 @@ TEST(PaletteRead, GimpPalettes) {
         "255 0 0\tBears\n+10 020 3\n256 0 0 Too big\n1 2 three\n 0   0   0 \t Bears \t here\n"
         "255 0 0 Bears\n# Group:  \n9 9 9 Bears\n# Group:\n";
     auto lib = read_bytes(bytes(text), "F");
-    ASSERT_TRUE(lib.has_value()) << lib.error();
+    ASSERT_TRUE(lib.has_value()) << lib.error().message();
     EXPECT_EQ(lib->name, "");
     ASSERT_EQ(lib->swatches.size(), 4u);
     EXPECT_EQ(lib->swatches[0].name, "Bears");
@@ -266,7 +275,7 @@ TEST(PaletteRead, NativeFallbackAndLaxSniffing) {
     std::string late = "{\"name\":\"\xFF" + std::string(1100, 'a') + "\",\"format\":\"qzswatches\",\"version\":1}";
     EXPECT_FALSE(sniff_bytes(bytes(late)));
     auto read = read_bytes(bytes(late), "F");
-    ASSERT_TRUE(read.has_value()) << read.error();
+    ASSERT_TRUE(read.has_value()) << read.error().message();
     EXPECT_TRUE(read->name.starts_with("\uFFFD"));
 }
 

@@ -3,7 +3,10 @@
 
 #include <fmt/format.h>
 
+#include <cstring>
+
 #include "json_record.hpp"
+#include "tarnolite/base/byte_cursor.hpp"
 #include "palette/utf.hpp"
 #include "tarnolite/color/palette/palette_io.hpp"
 #include "tarnolite/json/tree.hpp"
@@ -38,52 +41,41 @@ std::string book_text(std::string_view s) {
     return out;
 }
 
-// A bounds-checked cursor over big-endian bytes; every read says whether the
-// bytes were there.
+using tarnolite_base::ByteCursor;
+using tarnolite_base::ReaderError;
+using tarnolite_base::ReadErrorKind;
+using tarnolite_base::ReadResult;
+
+constexpr std::string_view ACB_CUT = "the color book is cut short";
+
+// The swatch exchange and colour book reads over one bounds-checked cursor:
+// floats that are not finite read as 0; names and strings stop at their first
+// zero unit or the 1024th, but every counted unit is skipped.
 class AseData {
 public:
-    explicit AseData(std::span<const std::uint8_t> bytes) : m_bytes(bytes) {}
-    std::size_t left() const { return m_bytes.size() - m_at; }
+    explicit AseData(ByteCursor cursor) : m_cursor(cursor) {}
+    std::size_t left() const { return m_cursor.remaining(); }
+    ByteCursor& cursor() { return m_cursor; }
 
-    std::expected<std::uint16_t, std::string> u16() {
-        if (left() < 2) return std::unexpected(std::string(ASE_CUT));
-        const auto v = static_cast<std::uint16_t>(m_bytes[m_at] << 8 | m_bytes[m_at + 1]);
-        m_at += 2;
-        return v;
-    }
-    std::expected<std::uint32_t, std::string> u32() {
-        if (left() < 4) return std::unexpected(std::string(ASE_CUT));
-        const std::uint32_t v = std::uint32_t{m_bytes[m_at]} << 24 | std::uint32_t{m_bytes[m_at + 1]} << 16 |
-                                std::uint32_t{m_bytes[m_at + 2]} << 8 | m_bytes[m_at + 3];
-        m_at += 4;
-        return v;
-    }
-    std::expected<float, std::string> f32() {
-        auto bits = u32();
-        if (!bits) return std::unexpected(bits.error());
+    ReadResult<std::uint16_t> u16() { return m_cursor.be16(); }
+    ReadResult<float> f32() {
+        const std::uint32_t bits = TARNOLITE_TRY(m_cursor.be32());
         float v;
-        std::memcpy(&v, &*bits, 4);
+        std::memcpy(&v, &bits, 4);
         return std::isfinite(v) ? v : 0.0f;
     }
-    std::expected<std::span<const std::uint8_t>, std::string> take(std::size_t n) {
-        if (left() < n) return std::unexpected(std::string(ASE_CUT));
-        auto out = m_bytes.subspan(m_at, n);
-        m_at += n;
-        return out;
-    }
-    // Code units up to the first zero or the 1024th; all `count` are skipped.
-    std::expected<std::string, std::string> units(std::size_t count) {
-        if (left() / 2 < count) return std::unexpected(std::string(ASE_CUT));
+    ReadResult<std::span<const std::uint8_t>> take(std::size_t n) { return m_cursor.bytes(n); }
+    ReadResult<std::string> units(std::size_t count) {
+        const auto raw = TARNOLITE_TRY(m_cursor.bytes(std::uint64_t{count} * 2));
         std::vector<std::uint16_t> text;
         for (std::size_t i = 0; i < count && i < MAX_NAME_UNITS; ++i) {
-            const auto u = static_cast<std::uint16_t>(m_bytes[m_at + 2 * i] << 8 | m_bytes[m_at + 2 * i + 1]);
+            const auto u = static_cast<std::uint16_t>(raw[2 * i] << 8 | raw[2 * i + 1]);
             if (u == 0) break;
             text.push_back(u);
         }
-        m_at += 2 * count;
         return detail::from_utf16(text);
     }
-    std::expected<std::string, std::string> name() {
+    ReadResult<std::string> name() {
         if (left() == 0) return std::string();
         auto count = u16();
         if (!count) return std::unexpected(count.error());
@@ -91,8 +83,8 @@ public:
         if (!text) return text;
         return std::string(tarnolite_color::detail::trim_white_space(*text));
     }
-    std::expected<std::string, std::string> acb_string() {
-        auto count = u32();
+    ReadResult<std::string> acb_string() {
+        auto count = m_cursor.be32();
         if (!count) return std::unexpected(count.error());
         auto text = units(*count);
         if (!text) return text;
@@ -100,16 +92,8 @@ public:
     }
 
 private:
-    std::span<const std::uint8_t> m_bytes;
-    std::size_t m_at = 0;
+    ByteCursor m_cursor;
 };
-
-#define PALETTE_TRY(...)                                                     \
-    __extension__({                                                          \
-        auto&& palette_try_ = (__VA_ARGS__);                                 \
-        if (!palette_try_) return std::unexpected(std::move(palette_try_).error()); \
-        std::move(palette_try_).value();                                     \
-    })
 
 Swatch solid_swatch(std::string name, Color color, bool global, bool spot) {
     Swatch s;
@@ -127,56 +111,53 @@ std::string_view skip_leading(std::string_view text) {
     return text.substr(static_cast<std::size_t>(trimmed.data() - text.data()));
 }
 
-std::expected<SwatchLibrary, std::string> read_ase(std::span<const std::uint8_t> bytes, std::string_view fallback) {
-    if (bytes.size() < 8) return std::unexpected(std::string(ASE_CUT));
-    const unsigned major = bytes[4] << 8 | bytes[5];
-    const unsigned minor = bytes[6] << 8 | bytes[7];
+ReadResult<SwatchLibrary> read_ase(std::span<const std::uint8_t> bytes, std::string_view fallback) {
+    ByteCursor file(bytes, ASE_CUT);
+    TARNOLITE_TRY(file.skip(4));
+    const std::uint16_t major = TARNOLITE_TRY(file.be16());
+    const std::uint16_t minor = TARNOLITE_TRY(file.be16());
     if (major != 1) {
-        return std::unexpected(fmt::format("swatch exchange version {}.{} isn't supported (only 1.x)", major, minor));
+        return std::unexpected(
+            ReaderError(ReadErrorKind::Unsupported,
+                        fmt::format("swatch exchange version {}.{} isn't supported (only 1.x)", major, minor), 4));
     }
-    if (bytes.size() < 12) return std::unexpected(std::string(ASE_CUT));
-    const std::uint32_t blocks = std::uint32_t{bytes[8]} << 24 | std::uint32_t{bytes[9]} << 16 |
-                                 std::uint32_t{bytes[10]} << 8 | bytes[11];
+    const std::uint32_t blocks = TARNOLITE_TRY(file.be32());
     SwatchLibrary library;
     library.name = std::string(fallback);
     UniqueNames names;
     bool in_group = false;
     std::size_t entries = 0;
-    std::size_t at = 12;
     for (std::uint32_t i = 0; i < blocks; ++i) {
-        if (bytes.size() - at < 6) return std::unexpected(std::string(ASE_CUT));
-        const unsigned type = bytes[at] << 8 | bytes[at + 1];
-        const std::uint32_t length = std::uint32_t{bytes[at + 2]} << 24 | std::uint32_t{bytes[at + 3]} << 16 |
-                                     std::uint32_t{bytes[at + 4]} << 8 | bytes[at + 5];
-        if (length > bytes.size() - at - 6) return std::unexpected(std::string(ASE_CUT));
-        AseData data(bytes.subspan(at + 6, length));
-        at += 6 + length;
+        const std::uint16_t type = TARNOLITE_TRY(file.be16());
+        const std::uint32_t length = TARNOLITE_TRY(file.be32());
+        AseData data(TARNOLITE_TRY(file.sub(length)));
         if (type == 0x0001 || type == 0xC001) {
             if (++entries > MAX_ASE_ENTRIES) {
-                return std::unexpected(
-                    fmt::format("the swatch exchange file holds more than {} colors and groups", MAX_ASE_ENTRIES));
+                return std::unexpected(data.cursor().fail(
+                    ReadErrorKind::TooLarge,
+                    fmt::format("the swatch exchange file holds more than {} colors and groups", MAX_ASE_ENTRIES)));
             }
         }
         if (type == 0x0001) {
-            const std::string name = PALETTE_TRY(data.name());
-            const auto model = PALETTE_TRY(data.take(4));
+            const std::string name = TARNOLITE_TRY(data.name());
+            const auto model = TARNOLITE_TRY(data.take(4));
             const std::string_view m(reinterpret_cast<const char*>(model.data()), 4);
             std::optional<Color> color;
             if (m == "RGB ") {
                 float v[3];
-                for (float& x : v) x = std::clamp(PALETTE_TRY(data.f32()), 0.0f, 1.0f);
+                for (float& x : v) x = std::clamp(TARNOLITE_TRY(data.f32()), 0.0f, 1.0f);
                 color = Color(Rgb{v[0], v[1], v[2]});
             } else if (m == "CMYK") {
                 float v[4];
-                for (float& x : v) x = std::clamp(PALETTE_TRY(data.f32()), 0.0f, 1.0f);
+                for (float& x : v) x = std::clamp(TARNOLITE_TRY(data.f32()), 0.0f, 1.0f);
                 color = Color(Cmyk{v[0], v[1], v[2], v[3]});
             } else if (m == "Gray") {
-                const float g = std::clamp(PALETTE_TRY(data.f32()), 0.0f, 1.0f);
+                const float g = std::clamp(TARNOLITE_TRY(data.f32()), 0.0f, 1.0f);
                 color = Color(Gray{1.0f - g});
             } else if (m == "LAB ") {
-                float l = PALETTE_TRY(data.f32());
-                const float a = std::clamp(PALETTE_TRY(data.f32()), -128.0f, 127.0f);
-                const float b = std::clamp(PALETTE_TRY(data.f32()), -128.0f, 127.0f);
+                float l = TARNOLITE_TRY(data.f32());
+                const float a = std::clamp(TARNOLITE_TRY(data.f32()), -128.0f, 127.0f);
+                const float b = std::clamp(TARNOLITE_TRY(data.f32()), -128.0f, 127.0f);
                 l = l > 1.0f ? std::min(l, 100.0f) : std::max(l, 0.0f) * 100.0f;
                 color = Color(Lab{l, a, b});
             }
@@ -194,7 +175,7 @@ std::expected<SwatchLibrary, std::string> read_ase(std::span<const std::uint8_t>
                 library.swatches.push_back(std::move(s));
             }
         } else if (type == 0xC001) {
-            const std::string name = PALETTE_TRY(data.name());
+            const std::string name = TARNOLITE_TRY(data.name());
             library.groups.push_back(SwatchGroup{names.unique(group_name(name)), {}});
             in_group = true;
         } else if (type == 0xC002) {
@@ -204,40 +185,44 @@ std::expected<SwatchLibrary, std::string> read_ase(std::span<const std::uint8_t>
     return library;
 }
 
-std::expected<SwatchLibrary, std::string> read_acb_inner(std::span<const std::uint8_t> bytes,
-                                                         std::string_view fallback) {
-    if (bytes.size() < 6) return std::unexpected(std::string(ASE_CUT));
-    const unsigned version = bytes[4] << 8 | bytes[5];
-    if (version != 1) return std::unexpected(fmt::format("color book version {} isn't supported (only 1)", version));
-    if (bytes.size() < 8) return std::unexpected(std::string(ASE_CUT));
-    AseData data(bytes.subspan(8));
-    const std::string title = PALETTE_TRY(data.acb_string());
-    const std::string prefix = PALETTE_TRY(data.acb_string());
-    const std::string postfix = PALETTE_TRY(data.acb_string());
-    PALETTE_TRY(data.acb_string());
-    const std::uint16_t count = PALETTE_TRY(data.u16());
-    PALETTE_TRY(data.u16());
-    PALETTE_TRY(data.u16());
-    const std::uint16_t space = PALETTE_TRY(data.u16());
+ReadResult<SwatchLibrary> read_acb(std::span<const std::uint8_t> bytes, std::string_view fallback) {
+    ByteCursor file(bytes, ACB_CUT);
+    TARNOLITE_TRY(file.skip(4));
+    const std::uint16_t version = TARNOLITE_TRY(file.be16());
+    if (version != 1) {
+        return std::unexpected(ReaderError(ReadErrorKind::Unsupported,
+                                           fmt::format("color book version {} isn't supported (only 1)", version), 4));
+    }
+    TARNOLITE_TRY(file.skip(2));
+    AseData data(file);
+    const std::string title = TARNOLITE_TRY(data.acb_string());
+    const std::string prefix = TARNOLITE_TRY(data.acb_string());
+    const std::string postfix = TARNOLITE_TRY(data.acb_string());
+    TARNOLITE_TRY(data.acb_string());
+    const std::uint16_t count = TARNOLITE_TRY(data.u16());
+    TARNOLITE_TRY(data.u16());
+    TARNOLITE_TRY(data.u16());
+    const std::uint16_t space = TARNOLITE_TRY(data.u16());
     std::vector<std::pair<std::string, Color>> records;
     for (std::uint16_t i = 0; i < count; ++i) {
-        std::string name = PALETTE_TRY(data.acb_string());
-        PALETTE_TRY(data.take(6));
+        std::string name = TARNOLITE_TRY(data.acb_string());
+        TARNOLITE_TRY(data.take(6));
         Color color;
         if (space == 0) {
-            const auto b = PALETTE_TRY(data.take(3));
+            const auto b = TARNOLITE_TRY(data.take(3));
             color = Color(Rgb{b[0] / 255.0f, b[1] / 255.0f, b[2] / 255.0f});
         } else if (space == 2) {
-            const auto b = PALETTE_TRY(data.take(4));
+            const auto b = TARNOLITE_TRY(data.take(4));
             color = Color(Cmyk{(255 - b[0]) / 255.0f, (255 - b[1]) / 255.0f, (255 - b[2]) / 255.0f,
                                (255 - b[3]) / 255.0f});
         } else if (space == 7) {
-            const auto b = PALETTE_TRY(data.take(3));
+            const auto b = TARNOLITE_TRY(data.take(3));
             color = Color(Lab{b[0] * 100.0f / 255.0f, static_cast<float>(b[1]) - 128.0f,
                               static_cast<float>(b[2]) - 128.0f});
         } else {
-            return std::unexpected(
-                fmt::format("color books in color space {} aren't supported (only RGB, CMYK and Lab)", space));
+            return std::unexpected(data.cursor().fail(
+                ReadErrorKind::Unsupported,
+                fmt::format("color books in color space {} aren't supported (only RGB, CMYK and Lab)", space)));
         }
         records.emplace_back(std::move(name), color);
     }
@@ -255,12 +240,6 @@ std::expected<SwatchLibrary, std::string> read_acb_inner(std::span<const std::ui
         library.swatches.push_back(solid_swatch(names.unique(full), color, spot, spot));
     }
     return library;
-}
-
-std::expected<SwatchLibrary, std::string> read_acb(std::span<const std::uint8_t> bytes, std::string_view fallback) {
-    auto result = read_acb_inner(bytes, fallback);
-    if (!result && result.error() == ASE_CUT) return std::unexpected(std::string("the color book is cut short"));
-    return result;
 }
 
 bool is_decimal_byte(std::string_view token, int& value) {
@@ -338,9 +317,9 @@ SwatchLibrary read_gpl(std::string_view text, std::string_view fallback) {
 constexpr std::array<std::string_view, 5> NATIVE_KEYS{"format", "version", "name", "swatches", "groups"};
 constexpr json_detail::RecordShape NATIVE_SHAPE{"NativeFile", NATIVE_KEYS, 0b00111};
 
-std::expected<SwatchLibrary, std::string> read_native(std::string_view text, std::string_view fallback) {
+ReadResult<SwatchLibrary> read_native(std::string_view text, std::string_view fallback) {
     auto tree = tarnolite_json::Tree::parse(text);
-    if (!tree) return std::unexpected("not a swatch library: " + tree.error().message());
+    if (!tree) return std::unexpected(ReaderError(ReadErrorKind::Malformed, "not a swatch library: " + tree.error().message()));
     std::string format;
     SwatchLibrary library;
     auto read = json_detail::read_record_fields(
@@ -359,8 +338,11 @@ std::expected<SwatchLibrary, std::string> read_native(std::string_view text, std
             }
             return {};
         });
-    if (!read) return std::unexpected("not a swatch library: " + read.error().message());
-    if (format != "qzswatches") return std::unexpected(fmt::format("not a swatch library (format `{}`)", format));
+    if (!read) return std::unexpected(ReaderError(ReadErrorKind::Malformed, "not a swatch library: " + read.error().message()));
+    if (format != "qzswatches") {
+        return std::unexpected(
+            ReaderError(ReadErrorKind::NotThisFormat, fmt::format("not a swatch library (format `{}`)", format)));
+    }
     if (tarnolite_color::detail::trim_white_space(library.name).empty()) library.name = std::string(fallback);
     return library;
 }
@@ -434,19 +416,19 @@ std::optional<PaletteKind> probe(std::span<const std::uint8_t> bytes) {
     return skip_leading(text).starts_with('{') ? PaletteKind::Native : PaletteKind::Gpl;
 }
 
-std::expected<SwatchLibrary, std::string> read_bytes(std::span<const std::uint8_t> bytes, std::string_view fallback) {
+ReadResult<SwatchLibrary> read_bytes(std::span<const std::uint8_t> bytes, std::string_view fallback) {
     const std::string_view raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (raw.starts_with("ASEF")) return read_ase(bytes, fallback);
     if (raw.starts_with("8BCB")) return read_acb(bytes, fallback);
     return read(detail::utf8_lossy(raw), fallback);
 }
 
-std::expected<SwatchLibrary, std::string> read(std::string_view text, std::string_view fallback) {
+ReadResult<SwatchLibrary> read(std::string_view text, std::string_view fallback) {
     text = skip_leading(text);
-    if (text.empty()) return std::unexpected(std::string(NOT_A_LIBRARY));
+    if (text.empty()) return std::unexpected(ReaderError(ReadErrorKind::NotThisFormat, std::string(NOT_A_LIBRARY)));
     if (text.size() >= 12 && text.starts_with("GIMP Palette")) return read_gpl(text, fallback);
     if (text.starts_with('{')) return read_native(text, fallback);
-    return std::unexpected(std::string(NOT_A_LIBRARY));
+    return std::unexpected(ReaderError(ReadErrorKind::NotThisFormat, std::string(NOT_A_LIBRARY)));
 }
 
 }  // namespace tarnolite_color::palette_io

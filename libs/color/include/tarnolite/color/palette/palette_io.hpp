@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tarnolite/base/reader_error.hpp"
 #include "tarnolite/color/color.hpp"
 #include "tarnolite/color/libraries/swatch_library.hpp"
 
@@ -39,11 +40,13 @@ bool sniff(std::string_view text);
 enum class PaletteKind : std::uint8_t { Native, Gpl, Ase, Acb };
 std::optional<PaletteKind> probe(std::span<const std::uint8_t> bytes);
 
-// Reads any form; `fallback` names a library whose file names none.
-[[nodiscard]] std::expected<SwatchLibrary, std::string> read_bytes(std::span<const std::uint8_t> bytes,
+// Reads any form; `fallback` names a library whose file names none. The
+// error's sentence is what users read; its offset points into the bytes for
+// the byte-layout forms.
+[[nodiscard]] tarnolite_base::ReadResult<SwatchLibrary> read_bytes(std::span<const std::uint8_t> bytes,
                                                                   std::string_view fallback);
 // GIMP palette and native texts.
-[[nodiscard]] std::expected<SwatchLibrary, std::string> read(std::string_view text, std::string_view fallback);
+[[nodiscard]] tarnolite_base::ReadResult<SwatchLibrary> read(std::string_view text, std::string_view fallback);
 
 // "R=255 G=128 B=0" and its kin, by the colour's own model.
 std::string value_name(const Color& color);
