@@ -112,6 +112,7 @@ TEST_F(Files, InfoDescribesTheSavedFile) {
     ASSERT_EQ(report["artboards"].size(), 1u);
     EXPECT_EQ(report["artboards"][0]["rect"], json::parse("[0.0, 0.0, 612.0, 792.0]"));
     EXPECT_EQ(report["kinds"], json::parse(R"({"Layer": 1})"));
+    EXPECT_EQ(report["fonts"], json::array());  // no text, no fonts
     EXPECT_TRUE(report.contains("warnings"));
     // Pretty, two spaces, keys in byte order.
     EXPECT_TRUE(outcome.out.starts_with("{\n  \"artboards\": [")) << outcome.out;

@@ -10,6 +10,7 @@
 #include "tarnolite/engine/cmd/fileinfo.hpp"
 #include "tarnolite/engine/cmd/fileio/load.hpp"
 #include "tarnolite/engine/cmd/fileio/save.hpp"
+#include "tarnolite/engine/cmd/fonts.hpp"
 #include "tarnolite/engine/cmd/help.hpp"
 #include "tarnolite/engine/cmd/newdoc.hpp"
 #include "tarnolite/engine/cmd/recovery.hpp"
@@ -31,6 +32,7 @@ constexpr GroupSpecs BUILT_GROUPS[] = {
     fileio::export_::specs,
     fileinfo::specs,
     colormgmt::specs,
+    fonts::specs,
 };
 
 }  // namespace
