@@ -38,7 +38,7 @@ protected:
     json step(const std::string& command, const std::string& params = "{}") {
         Outcome outcome = run_program({"run", "--cmd", command, "--params", params});
         EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
-        return json::parse(outcome.out);
+        return json::parse(outcome.out).at("result");
     }
 
     TempDir m_home;
