@@ -43,6 +43,15 @@ Result<void> read_object(ValueRef v, const RecordSpec& spec, void* record, void*
     return {};
 }
 
+std::string short_array_text(const RecordSpec& spec, std::size_t count) {
+    switch (spec.short_array) {
+        case ShortArray::Tuple: return "an array of length " + std::to_string(count);
+        case ShortArray::Sequence: return elements_in_sequence(count);
+        case ShortArray::Struct: break;
+    }
+    return struct_with_elements(spec.name, count);
+}
+
 // The keyed fields by position; fields of other roles take no element.
 Result<void> read_array(ValueRef v, const RecordSpec& spec, void* record, void* context) {
     const std::size_t count = keyed_count(spec);
@@ -53,7 +62,7 @@ Result<void> read_array(ValueRef v, const RecordSpec& spec, void* record, void* 
         const std::optional<ValueRef> e = elements.next();
         if (!e) {
             if (f.presence == Presence::Required) {
-                return std::unexpected(v.invalid_length(position, struct_with_elements(spec.name, count)));
+                return std::unexpected(v.invalid_length(position, short_array_text(spec, count)));
             }
             ++position;
             continue;
@@ -61,7 +70,7 @@ Result<void> read_array(ValueRef v, const RecordSpec& spec, void* record, void* 
         TARNOLITE_TRY(f.read(*e, record, context));
         ++position;
     }
-    return no_surplus(v, elements.consumed(), count, spec.surplus);
+    return expect_no_surplus(v, elements.consumed(), count, spec.surplus);
 }
 
 }  // namespace

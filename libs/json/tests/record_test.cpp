@@ -186,6 +186,22 @@ TEST(RecordEngine, SurplusWording) {
     }
 }
 
+TEST(RecordEngine, ShortArrayWording) {
+    constexpr FieldSpec both[] = {field<&Pair::a>("a"), field<&Pair::b>("b")};
+    const std::pair<ShortArray, const char*> rows[] = {
+        {ShortArray::Struct, "invalid length 1, expected struct Pair with 2 elements at line 1 column 1"},
+        {ShortArray::Tuple, "invalid length 1, expected an array of length 2 at line 1 column 1"},
+        {ShortArray::Sequence, "invalid length 1, expected 2 elements in sequence at line 1 column 1"},
+    };
+    auto tree = Tree::parse("[1]");
+    ASSERT_TRUE(tree.has_value());
+    for (const auto& [style, message] : rows) {
+        SCOPED_TRACE(static_cast<int>(style));
+        const RecordSpec spec{"Pair", both, Forms::ObjectOrArray, Surplus::Counted, style};
+        EXPECT_EQ(read_record<Pair>(tree->root(), spec).error().message(), message);
+    }
+}
+
 TEST(RecordEngine, FormsAndPositions) {
     struct Case {
         const char* text;

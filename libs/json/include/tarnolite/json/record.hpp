@@ -24,7 +24,8 @@
 //   .optional()          reading leaves the record's default when absent
 //   .omit(Omit::...)     writing leaves it out: WhenDefault (equal to the
 //                        member of a default-made record), WhenEmpty (an empty
-//                        optional, vector or string)
+//                        optional, vector or string, or a type with an
+//                        is_empty_value of its own)
 //   .omit_if<Pred>()     writing leaves it out when Pred(member) is true
 //   .unwritten()         never written (state that is read but not saved)
 //   .equal_by<Eq>()      equality by Eq(a, b) instead of ==
@@ -33,7 +34,9 @@
 // strings, optionals and vectors; a record type provides its own two
 // functions in its namespace (found by argument-dependent lookup). A
 // write_value returning Result<void> makes the field fallible.
-// `custom_field<&R::member, Read, Write>("key")` names the functions instead:
+// `enum_field<&R::member, NAMES>("key")` reads and writes an enumeration by
+// its names. `custom_field<&R::member, Read, Write>("key")` names the
+// functions instead:
 // Read is ValueRef -> Result<T> (or (ValueRef, Context&) -> Result<T>, for
 // readers handed a context through read_record), Write is
 // (Writer&, const T&) -> void or Result<void>; either may be nullptr for the
@@ -97,6 +100,13 @@ enum class Surplus : std::uint8_t {
 
 enum class Forms : std::uint8_t { ObjectOrArray, ObjectOnly };
 
+// How the array form words a required element that is missing.
+enum class ShortArray : std::uint8_t {
+    Struct,    // "invalid length 1, expected struct Name with 2 elements"
+    Tuple,     // "invalid length 1, expected an array of length 2"
+    Sequence,  // "invalid length 1, expected 2 elements in sequence"
+};
+
 struct FieldSpec {
     std::string_view key;
     Presence presence = Presence::Required;
@@ -118,6 +128,7 @@ struct RecordSpec {
     std::span<const FieldSpec> fields;
     Forms forms = Forms::ObjectOrArray;
     Surplus surplus = Surplus::Counted;
+    ShortArray short_array = ShortArray::Struct;
 };
 
 // Told of each key a record writes before it is written, and of the end of
@@ -147,8 +158,8 @@ bool records_equal(const RecordSpec& spec, const void* a, const void* b);
 // The error for elements left in `array` after `consumed` of them were taken
 // as the `count` fields of a record, worded by `style`.
 Error surplus_error(ValueRef array, std::size_t consumed, std::size_t count, Surplus style);
-[[nodiscard]] inline Result<void> no_surplus(ValueRef array, std::size_t consumed, std::size_t count,
-                                             Surplus style) {
+[[nodiscard]] inline Result<void> expect_no_surplus(ValueRef array, std::size_t consumed, std::size_t count,
+                                                    Surplus style) {
     if (array.size() <= consumed) return {};
     return std::unexpected(surplus_error(array, consumed, count, style));
 }
@@ -301,6 +312,8 @@ using RecordOf = typename MemberOf<decltype(M)>::Record;
 template <auto M>
 using TypeOf = typename MemberOf<decltype(M)>::Type;
 
+// What Omit::WhenEmpty asks of a member: other types give their own
+// is_empty_value in their namespace (found by argument-dependent lookup).
 template <class T>
 bool is_empty_value(const std::optional<T>& v) { return !v.has_value(); }
 template <class T>
@@ -372,6 +385,9 @@ template <auto M>
 bool omit_default(const void* record) {
     return static_cast<const RecordOf<M>*>(record)->*M == default_record<RecordOf<M>>().*M;
 }
+template <class T>
+concept HasEmptyValue = requires(const T& a) { is_empty_value(a); };
+
 template <auto M>
 bool omit_empty(const void* record) {
     return is_empty_value(static_cast<const RecordOf<M>*>(record)->*M);
@@ -398,6 +414,17 @@ constexpr auto default_equal() -> bool (*)(const void*, const void*) {
     } else {
         return nullptr;
     }
+}
+
+// ---- enumerations written by name
+
+template <class E, const auto& Names>
+Result<E> read_named(ValueRef v) {
+    return read_enum<E>(v, Names);
+}
+template <class E, const auto& Names>
+void write_named(Writer& w, const E& value) {
+    w.string(Names[static_cast<std::size_t>(value)]);
 }
 
 // ---- rest fields
@@ -444,10 +471,10 @@ struct Field {
                 }
                 break;
             case Omit::WhenEmpty:
-                if constexpr (requires(const Type& a) { detail::is_empty_value(a); }) {
+                if constexpr (detail::HasEmptyValue<Type>) {
                     f.spec.omit = &detail::omit_empty<M>;
                 } else {
-                    throw "Omit::WhenEmpty needs an optional, a vector or a string";
+                    throw "Omit::WhenEmpty needs an optional, a vector, a string or an is_empty_value of its own";
                 }
                 break;
             case Omit::Never: f.spec.omit = nullptr; break;
@@ -512,6 +539,14 @@ constexpr Field<M> custom_field(std::string_view key, Presence presence = Presen
         f.spec.try_write = &detail::try_write_member_with<M, Write>;
     }
     return f.omit(rule);
+}
+
+// An enumeration without data, read and written by its names (reader.hpp's
+// enumeration rules): Names is a constant array indexed by the enumerators.
+template <auto M, const auto& Names>
+constexpr Field<M> enum_field(std::string_view key) {
+    using T = detail::TypeOf<M>;
+    return custom_field<M, &detail::read_named<T, Names>, &detail::write_named<T, Names>>(key);
 }
 
 // The members no other field knows: Add(T&, key, ValueRef) -> Result<void>
