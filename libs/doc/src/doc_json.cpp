@@ -12,17 +12,18 @@
 
 #include "tarnolite/base/try.hpp"
 #include "tarnolite/color/blend/blend_mode_json.hpp"
+#include "tarnolite/color/color_json.hpp"
 #include "tarnolite/doc/appearance_json.hpp"
 #include "tarnolite/doc/char_style_json.hpp"
 #include "tarnolite/doc/node_json.hpp"
 #include "tarnolite/doc/repeat_json.hpp"
 #include "tarnolite/doc/slices_json.hpp"
-#include "tarnolite/doc/skip.hpp"
 #include "tarnolite/json/error.hpp"
 #include "tarnolite/json/reader.hpp"
 #include "tarnolite/json/record.hpp"
 #include "tarnolite/json/tree.hpp"
 #include "tarnolite/json/value_ref.hpp"
+#include "record_fields.hpp"
 
 namespace tarnolite_doc {
 
@@ -55,67 +56,24 @@ void write_name(Writer& w, E v, const std::string_view (&names)[N]) {
     w.string(names[static_cast<std::size_t>(v)]);
 }
 
-void write_rect(Writer& w, const tarnolite_geom::Rect& r) {
-    w.begin_object();
-    w.key("x0");
-    w.f64(r.x0);
-    w.key("y0");
-    w.f64(r.y0);
-    w.key("x1");
-    w.f64(r.x1);
-    w.key("y1");
-    w.f64(r.y1);
-    w.end_object();
-}
+// Rectangles and points of the document's records: objects, or arrays of
+// exactly their numbers.
+constexpr FieldSpec RECT_FIELDS[] = {
+    field<&tarnolite_geom::Rect::x0>("x0"),
+    field<&tarnolite_geom::Rect::y0>("y0"),
+    field<&tarnolite_geom::Rect::x1>("x1"),
+    field<&tarnolite_geom::Rect::y1>("y1"),
+};
+constexpr RecordSpec RECT{"Rect", RECT_FIELDS, tarnolite_json::Forms::ObjectOrArray, tarnolite_json::Surplus::Counted,
+                          tarnolite_json::ShortArray::Tuple};
+constexpr FieldSpec POINT_FIELDS[] = {field<&tarnolite_geom::Point::x>("x"), field<&tarnolite_geom::Point::y>("y")};
+constexpr RecordSpec POINT{"Point", POINT_FIELDS, tarnolite_json::Forms::ObjectOrArray,
+                           tarnolite_json::Surplus::Counted, tarnolite_json::ShortArray::Tuple};
 
-Result<tarnolite_geom::Rect> read_rect(ValueRef v) {
-    static constexpr std::string_view KEYS[] = {"x0", "y0", "x1", "y1"};
-    double c[4] = {};
-    if (v.is_array()) {
-        TARNOLITE_TRY(tarnolite_json::expect_length(v, 4));
-        std::size_t i = 0;
-        for (ValueRef e : v.elements()) c[i++] = TARNOLITE_TRY(tarnolite_json::read_f64(e));
-        return tarnolite_geom::Rect{c[0], c[1], c[2], c[3]};
-    }
-    if (!v.is_object()) return std::unexpected(v.invalid_type(tarnolite_json::struct_text("Rect")));
-    const auto seen = TARNOLITE_TRY(tarnolite_json::walk_fields(v, KEYS, [&](std::size_t i, ValueRef e) -> Result<void> {
-        c[i] = TARNOLITE_TRY(tarnolite_json::read_f64(e));
-        return {};
-    }));
-    for (std::size_t i = 0; i < 4; ++i) {
-        if (!seen.test(i)) return std::unexpected(v.missing_field(KEYS[i]));
-    }
-    return tarnolite_geom::Rect{c[0], c[1], c[2], c[3]};
-}
-
-void write_point(Writer& w, const tarnolite_geom::Point& p) {
-    w.begin_object();
-    w.key("x");
-    w.f64(p.x);
-    w.key("y");
-    w.f64(p.y);
-    w.end_object();
-}
-
-Result<tarnolite_geom::Point> read_point(ValueRef v) {
-    static constexpr std::string_view KEYS[] = {"x", "y"};
-    double c[2] = {};
-    if (v.is_array()) {
-        TARNOLITE_TRY(tarnolite_json::expect_length(v, 2));
-        std::size_t i = 0;
-        for (ValueRef e : v.elements()) c[i++] = TARNOLITE_TRY(tarnolite_json::read_f64(e));
-        return tarnolite_geom::Point{c[0], c[1]};
-    }
-    if (!v.is_object()) return std::unexpected(v.invalid_type(tarnolite_json::struct_text("Point")));
-    const auto seen = TARNOLITE_TRY(tarnolite_json::walk_fields(v, KEYS, [&](std::size_t i, ValueRef e) -> Result<void> {
-        c[i] = TARNOLITE_TRY(tarnolite_json::read_f64(e));
-        return {};
-    }));
-    for (std::size_t i = 0; i < 2; ++i) {
-        if (!seen.test(i)) return std::unexpected(v.missing_field(KEYS[i]));
-    }
-    return tarnolite_geom::Point{c[0], c[1]};
-}
+void write_rect(Writer& w, const tarnolite_geom::Rect& r) { tarnolite_json::write_record(w, RECT, r); }
+Result<tarnolite_geom::Rect> read_rect(ValueRef v) { return tarnolite_json::read_record<tarnolite_geom::Rect>(v, RECT); }
+void write_point(Writer& w, const tarnolite_geom::Point& p) { tarnolite_json::write_record(w, POINT, p); }
+Result<tarnolite_geom::Point> read_point(ValueRef v) { return tarnolite_json::read_record<tarnolite_geom::Point>(v, POINT); }
 
 void write_json_value(Writer& w, const JsonValue& v) { w.value(v.get()); }
 Result<JsonValue> read_json_value(ValueRef v) {
@@ -127,89 +85,34 @@ Result<JsonValue> read_json_value(ValueRef v) {
 using node::read_node_list;
 using node::read_shared_node;
 
-// Records whose fields hold nodes are written with the node writer, which may
-// refuse; their field lists keep this in place of a writer and are written by
-// write_record_with_nodes.
-template <class T>
-void written_apart(Writer&, const T&) {}
-
-// Writes `record` by its field list, the field `node_key` through `write_nodes`.
-template <class R, class F>
-Result<void> write_record_with_nodes(Writer& w, const RecordSpec& spec, const R& record, std::string_view node_key,
-                                     F&& write_nodes) {
-    w.begin_object();
-    for (const FieldSpec& f : spec.fields) {
-        if (f.omit != nullptr && f.omit(&record)) continue;
-        w.key(f.key);
-        if (f.key == node_key) {
-            TARNOLITE_TRY(write_nodes());
-        } else {
-            f.write(w, &record);
-        }
-    }
-    w.end_object();
-    return {};
+// A colour {"model": ..., components}; a short array form counts the
+// components as elements in sequence.
+using tarnolite_color::write_color;
+constexpr RecordSpec components(std::string_view name, std::span<const FieldSpec> fields) {
+    return {name, fields, tarnolite_json::Forms::ObjectOrArray, tarnolite_json::Surplus::Counted,
+            tarnolite_json::ShortArray::Sequence};
 }
-
-// A colour {"model": ..., components}.
-void write_color(Writer& w, const tarnolite_color::Color& c) {
-    w.begin_object();
-    w.key("model");
-    std::visit(
-        [&w](const auto& m) {
-            using M = std::decay_t<decltype(m)>;
-            auto comp = [&w](const char* k, float v) {
-                w.key(k);
-                w.f32(v);
-            };
-            if constexpr (std::is_same_v<M, tarnolite_color::Rgb>) {
-                w.string("rgb");
-                comp("r", m.r), comp("g", m.g), comp("b", m.b);
-            } else if constexpr (std::is_same_v<M, tarnolite_color::Cmyk>) {
-                w.string("cmyk");
-                comp("c", m.c), comp("m", m.m), comp("y", m.y), comp("k", m.k);
-            } else if constexpr (std::is_same_v<M, tarnolite_color::Gray>) {
-                w.string("gray");
-                comp("k", m.k);
-            } else {
-                w.string("lab");
-                comp("l", m.l), comp("a", m.a), comp("b", m.b);
-            }
-        },
-        c.value());
-    w.end_object();
-}
+using tarnolite_color::Cmyk;
+using tarnolite_color::Gray;
+using tarnolite_color::Lab;
+using tarnolite_color::Rgb;
+constexpr FieldSpec RGB_FIELDS[] = {field<&Rgb::r>("r"), field<&Rgb::g>("g"), field<&Rgb::b>("b")};
+constexpr FieldSpec CMYK_FIELDS[] = {field<&Cmyk::c>("c"), field<&Cmyk::m>("m"), field<&Cmyk::y>("y"), field<&Cmyk::k>("k")};
+constexpr FieldSpec GRAY_FIELDS[] = {field<&Gray::k>("k")};
+constexpr FieldSpec LAB_FIELDS[] = {field<&Lab::l>("l"), field<&Lab::a>("a"), field<&Lab::b>("b")};
+constexpr RecordSpec RGB = components("variant Color::Rgb", RGB_FIELDS);
+constexpr RecordSpec CMYK = components("variant Color::Cmyk", CMYK_FIELDS);
+constexpr RecordSpec GRAY = components("variant Color::Gray", GRAY_FIELDS);
+constexpr RecordSpec LAB = components("variant Color::Lab", LAB_FIELDS);
 
 Result<tarnolite_color::Color> read_color(ValueRef v) {
     static constexpr std::string_view MODELS[] = {"rgb", "cmyk", "gray", "lab"};
-    static constexpr std::string_view RGB[] = {"r", "g", "b"}, CMYK[] = {"c", "m", "y", "k"}, GRAY[] = {"k"},
-                                      LAB[] = {"l", "a", "b"};
     const auto tagged = TARNOLITE_TRY(tarnolite_json::read_tagged(v, "model", "Color", MODELS));
-    const std::span<const std::string_view> keys[] = {RGB, CMYK, GRAY, LAB};
-    const auto& k = keys[tagged.variant];
-    float c[4] = {};
-    if (tagged.body.is_array()) {
-        tarnolite_json::SequenceReader seq(tagged.body);
-        for (std::size_t i = 0; i < k.size(); ++i) {
-            const auto e = seq.next();
-            if (!e) return std::unexpected(tagged.body.invalid_length(i, tarnolite_json::elements_in_sequence(k.size())));
-            c[i] = TARNOLITE_TRY(tarnolite_json::read_f32(*e));
-        }
-        TARNOLITE_TRY(seq.finish());
-    } else {
-        const auto seen = TARNOLITE_TRY(tarnolite_json::walk_fields(tagged.body, k, [&](std::size_t i, ValueRef e) -> Result<void> {
-            c[i] = TARNOLITE_TRY(tarnolite_json::read_f32(e));
-            return {};
-        }));
-        for (std::size_t i = 0; i < k.size(); ++i) {
-            if (!seen.test(i)) return std::unexpected(tagged.body.missing_field(k[i]));
-        }
-    }
     switch (tagged.variant) {
-        case 0: return tarnolite_color::Color::rgb(c[0], c[1], c[2]);
-        case 1: return tarnolite_color::Color::cmyk(c[0], c[1], c[2], c[3]);
-        case 2: return tarnolite_color::Color::gray(c[0]);
-        default: return tarnolite_color::Color::lab(c[0], c[1], c[2]);
+        case 0: return tarnolite_color::Color(TARNOLITE_TRY(tarnolite_json::read_record<Rgb>(tagged.body, RGB)));
+        case 1: return tarnolite_color::Color(TARNOLITE_TRY(tarnolite_json::read_record<Cmyk>(tagged.body, CMYK)));
+        case 2: return tarnolite_color::Color(TARNOLITE_TRY(tarnolite_json::read_record<Gray>(tagged.body, GRAY)));
+        default: return tarnolite_color::Color(TARNOLITE_TRY(tarnolite_json::read_record<Lab>(tagged.body, LAB)));
     }
 }
 
@@ -263,9 +166,12 @@ constexpr FieldSpec SELECTION_FIELDS[] = {
 };
 constexpr RecordSpec SELECTION{"SavedSelection", SELECTION_FIELDS};
 
+// The node writer refuses trees that would not read back.
+Result<void> write_art(Writer& w, const node::NodePtr& art) { return node::write_node(w, *art); }
+
 constexpr FieldSpec SYMBOL_FIELDS[] = {
     field<&Symbol::name>("name"),
-    custom_field<&Symbol::art, &read_shared_node, &written_apart<node::NodePtr>>("art"),
+    custom_field<&Symbol::art, &read_shared_node, &write_art>("art"),
 };
 constexpr RecordSpec SYMBOL{"Symbol", SYMBOL_FIELDS};
 
@@ -469,7 +375,7 @@ constexpr FieldSpec PATTERN_FIELDS[] = {
     field<&PatternDef::name>("name"),
     custom_field<&PatternDef::tile, &read_rect, &write_rect>("tile"),
     custom_field<&PatternDef::tile_type, &read_tile_type, &write_tile_type>("tileType", Presence::Optional),
-    custom_field<&PatternDef::art, &read_node_list, &written_apart<node::ChildList>>("art"),
+    custom_field<&PatternDef::art, &read_node_list, &node::write_node_list>("art"),
     custom_field<&PatternDef::overlap, &read_overlap, &write_overlap>("overlap", Presence::Optional),
     field<&PatternDef::size_tile_to_art>("sizeTileToArt", Presence::Optional),
     field<&PatternDef::h_spacing>("hSpacing", Presence::Optional),
@@ -484,18 +390,23 @@ Result<std::optional<PatternDef>> read_original(ValueRef v) {
     if (v.is_null()) return std::optional<PatternDef>();
     return std::optional<PatternDef>(TARNOLITE_TRY(tarnolite_json::read_record<PatternDef>(v, PATTERN)));
 }
-Result<void> write_pattern_def(Writer& w, const PatternDef& p) {
-    return write_record_with_nodes(w, PATTERN, p, "art", [&] { return node::write_node_list(w, p.art); });
+Result<void> write_pattern_def(Writer& w, const PatternDef& p) { return tarnolite_json::try_write_record(w, PATTERN, p); }
+Result<void> write_original(Writer& w, const std::optional<PatternDef>& p) {
+    if (!p) {
+        w.null();
+        return {};
+    }
+    return write_pattern_def(w, *p);
 }
 constexpr FieldSpec PATTERN_EDIT_FIELDS[] = {
     field<&pattern::PatternEdit::pattern>("pattern"),
     field<&pattern::PatternEdit::layer>("layer"),
-    custom_field<&pattern::PatternEdit::original, &read_original, &written_apart<std::optional<PatternDef>>>(
+    custom_field<&pattern::PatternEdit::original, &read_original, &write_original>(
         "original", Presence::Optional, Omit::WhenEmpty),
 };
 constexpr RecordSpec PATTERN_EDIT{"PatternEdit", PATTERN_EDIT_FIELDS};
 Result<void> write_pattern_edit(Writer& w, const pattern::PatternEdit& e) {
-    return write_record_with_nodes(w, PATTERN_EDIT, e, "original", [&] { return write_pattern_def(w, *e.original); });
+    return tarnolite_json::try_write_record(w, PATTERN_EDIT, e);
 }
 
 // Variables: bindings in the identifier-to-names map form.
@@ -735,137 +646,201 @@ Result<std::vector<std::string>> repair_duplicate_ids(Document& d) {
 
 // ---- the document record
 
+// Record hooks of the document's own fields (found by argument-dependent
+// lookup from the field list below).
+void write_value(Writer& w, const JsonValue& v) { write_json_value(w, v); }
+Result<void> read_value(ValueRef v, JsonValue& out) {
+    out = TARNOLITE_TRY(read_json_value(v));
+    return {};
+}
+Result<void> write_value(Writer& w, const Symbol& s) {
+    if (!s.art) return std::unexpected(Error::custom(fmt::format("the symbol {} has no art", s.name)));
+    return tarnolite_json::try_write_record(w, SYMBOL, s);
+}
+namespace pattern {
+Result<void> write_value(Writer& w, const PatternDef& p) { return write_pattern_def(w, p); }
+}  // namespace pattern
+
 namespace {
-
-enum Key : std::size_t {
-    K_VERSION, K_TITLE, K_TEMPLATE, K_UNITS, K_COLOR_MODE, K_ARTBOARDS, K_LAYERS, K_SWATCHES, K_SWATCH_GROUPS,
-    K_GRAPHIC_STYLES, K_CHAR_STYLES, K_PARA_STYLES, K_TEXT_THREADS, K_SYMBOLS, K_GUIDES, K_VIEWS,
-    K_SAVED_SELECTIONS, K_VARIABLES, K_GRID, K_RASTER_PPI, K_IMAGES, K_PATTERNS, K_PATTERN_EDIT, K_MASK_EDIT,
-    K_NEXT_ID, K_UNKNOWN, K_PAGE_ISOLATE, K_PAGE_KNOCKOUT, K_SPOT_USE_LAB, K_SETUP, K_PASTE_REMEMBERS_LAYERS,
-    K_METADATA, K_RASTER_EFFECTS, K_LAST_VIEW, K_LAYERS_OPEN, K_COLOR_PROFILES, K_EXPORT_SETTINGS, K_SLICES,
-    K_SLICES_CLIP, K_PRINT_SETUP, K_ASSETS, K_COUNT,
-};
-
-constexpr std::string_view DOCUMENT_KEYS[K_COUNT] = {
-    "version", "title", "template", "units", "color_mode", "artboards", "layers", "swatches", "swatch_groups",
-    "graphic_styles", "char_styles", "para_styles", "text_threads", "symbols", "guides", "views",
-    "saved_selections", "variables", "grid", "raster_effects_ppi", "images", "patterns", "pattern_edit",
-    "mask_edit", "next_id", "unknown", "page_isolate", "page_knockout", "spot_use_lab", "setup",
-    "paste_remembers_layers", "metadata", "raster_effects", "last_view", "layers_open", "color_profiles",
-    "export_settings", "slices", "slices_clip_to_artboard", "print_setup", "assets",
-};
 
 constexpr std::string_view UNIT_NAMES[] = {"Points", "Picas",      "Inches", "Millimeters", "Centimeters",
                                            "Pixels", "FeetInches", "Meters", "Yards",       "Feet"};
 constexpr std::string_view COLOR_MODES[] = {"Rgb", "Cmyk"};
 
+Result<Unit> read_units(ValueRef v) { return Unit(TARNOLITE_TRY(tarnolite_json::read_enum<Unit::Value>(v, UNIT_NAMES))); }
+void write_units(Writer& w, const Unit& u) { w.string(u.json_name()); }
+Result<ColorMode> read_color_mode(ValueRef v) { return tarnolite_json::read_enum<ColorMode>(v, COLOR_MODES); }
+void write_color_mode(Writer& w, const ColorMode& m) { w.string(color_mode_name(m)); }
+
+// The layer trees compare by content, never by pointer.
+bool layers_equal(const node::ChildList& a, const node::ChildList& b) { return node::children_equal(a, b); }
+bool pins_equal(const std::shared_ptr<const puppet::PuppetPins>& a, const std::shared_ptr<const puppet::PuppetPins>& b) {
+    return (!a && !b) || (a && b && *a == *b);
+}
+
 Result<JsonValue> read_object_value(ValueRef v) {
     if (!v.is_object()) return std::unexpected(v.invalid_type("a map"));
     return read_json_value(v);
 }
+bool is_empty_object(const JsonValue& v) { return v.is_empty_object(); }
 
-template <class T>
-Result<void> read_into(ValueRef v, T& out) {
-    using tarnolite_json::read_value;
-    return read_value(v, out);
-}
-
-template <class T>
-Result<T> read_record_value(ValueRef v) {
-    T out{};
-    TARNOLITE_TRY(read_into(v, out));
-    return out;
-}
-
-Result<void> read_field(Document& d, std::size_t key, ValueRef v) {
-    using tarnolite_json::read_option;
-    switch (key) {
-        case K_VERSION: d.version = TARNOLITE_TRY(tarnolite_json::read_u32(v)); break;
-        case K_TITLE: d.title = TARNOLITE_TRY(tarnolite_json::read_string(v)); break;
-        case K_TEMPLATE: d.template_ = TARNOLITE_TRY(tarnolite_json::read_bool(v)); break;
-        case K_UNITS: d.units = Unit(TARNOLITE_TRY(tarnolite_json::read_enum<Unit::Value>(v, UNIT_NAMES))); break;
-        case K_COLOR_MODE: d.color_mode = TARNOLITE_TRY(tarnolite_json::read_enum<ColorMode>(v, COLOR_MODES)); break;
-        case K_ARTBOARDS: d.artboards = TARNOLITE_TRY(tarnolite_json::read_vec<Artboard>(v, read_record_value<Artboard>)); break;
-        case K_LAYERS: d.layers = TARNOLITE_TRY(read_node_list(v)); break;
-        case K_SWATCHES:
-            d.swatches = TARNOLITE_TRY(tarnolite_json::read_vec<tarnolite_color::swatch::Swatch>(
-                v, tarnolite_color::swatch::Swatch::deserialize));
-            break;
-        case K_SWATCH_GROUPS:
-            d.swatch_groups = TARNOLITE_TRY(tarnolite_json::read_vec<tarnolite_color::swatch::SwatchGroup>(
-                v, tarnolite_color::swatch::SwatchGroup::deserialize));
-            break;
-        case K_GRAPHIC_STYLES:
-            d.graphic_styles = TARNOLITE_TRY(tarnolite_json::read_vec<GraphicStyle>(v, read_record_value<GraphicStyle>));
-            break;
-        case K_CHAR_STYLES:
-            d.char_styles = TARNOLITE_TRY(tarnolite_json::read_vec<text::TextStyleDef>(v, read_record_value<text::TextStyleDef>));
-            break;
-        case K_PARA_STYLES:
-            d.para_styles = TARNOLITE_TRY(tarnolite_json::read_vec<text::TextStyleDef>(v, read_record_value<text::TextStyleDef>));
-            break;
-        case K_TEXT_THREADS:
-            d.text_threads = TARNOLITE_TRY(tarnolite_json::read_vec<std::vector<node::NodeId>>(v, doc_json::read_ids));
-            break;
-        case K_SYMBOLS: d.symbols = TARNOLITE_TRY(tarnolite_json::read_vec<Symbol>(v, read_record_value<Symbol>)); break;
-        case K_GUIDES: d.guides = TARNOLITE_TRY(tarnolite_json::read_vec<Guide>(v, read_record_value<Guide>)); break;
-        case K_VIEWS: d.views = TARNOLITE_TRY(tarnolite_json::read_vec<SavedView>(v, read_record_value<SavedView>)); break;
-        case K_SAVED_SELECTIONS:
-            d.saved_selections = TARNOLITE_TRY(tarnolite_json::read_vec<SavedSelection>(v, read_record_value<SavedSelection>));
-            break;
-        case K_VARIABLES: d.variables = TARNOLITE_TRY(tarnolite_json::read_record<variables::Variables>(v, VARIABLES)); break;
-        case K_GRID: d.grid = TARNOLITE_TRY(tarnolite_json::read_record<GridPrefs>(v, GRID)); break;
-        case K_RASTER_PPI: d.raster_effects_ppi = TARNOLITE_TRY(tarnolite_json::read_f64(v)); break;
-        case K_IMAGES: {
-            if (!v.is_object()) return std::unexpected(v.invalid_type("a map"));
-            d.images.clear();
-            for (const auto& m : v.members()) {
-                d.images[std::string(m.key)] = TARNOLITE_TRY(tarnolite_json::read_record<ImageBlob>(m.value, IMAGE));
-            }
-            break;
-        }
-        case K_PATTERNS:
-            d.patterns = TARNOLITE_TRY(tarnolite_json::read_vec<pattern::PatternDef>(v, read_record_value<pattern::PatternDef>));
-            break;
-        case K_PATTERN_EDIT:
-            d.pattern_edit = TARNOLITE_TRY(read_option<pattern::PatternEdit>(v, [](ValueRef e) {
-                return tarnolite_json::read_record<pattern::PatternEdit>(e, PATTERN_EDIT);
-            }));
-            break;
-        case K_MASK_EDIT:
-            d.mask_edit = TARNOLITE_TRY(read_option<MaskEdit>(v, [](ValueRef e) {
-                return tarnolite_json::read_record<MaskEdit>(e, MASK_EDIT);
-            }));
-            break;
-        case K_NEXT_ID: d.next_id = TARNOLITE_TRY(doc_json::read_id(v)); break;
-        case K_UNKNOWN: d.unknown = TARNOLITE_TRY(read_object_value(v)); break;
-        case K_PAGE_ISOLATE: d.page_isolate = TARNOLITE_TRY(tarnolite_json::read_bool(v)); break;
-        case K_PAGE_KNOCKOUT: d.page_knockout = TARNOLITE_TRY(tarnolite_json::read_bool(v)); break;
-        case K_SPOT_USE_LAB: d.spot_use_lab = TARNOLITE_TRY(tarnolite_json::read_bool(v)); break;
-        case K_SETUP: d.setup = TARNOLITE_TRY(tarnolite_json::read_record<setup::DocSetup>(v, SETUP)); break;
-        case K_PASTE_REMEMBERS_LAYERS: d.paste_remembers_layers = TARNOLITE_TRY(tarnolite_json::read_bool(v)); break;
-        case K_METADATA: d.metadata = TARNOLITE_TRY(tarnolite_json::read_record<metadata::DocMetadata>(v, METADATA)); break;
-        case K_RASTER_EFFECTS:
-            d.raster_effects = TARNOLITE_TRY(tarnolite_json::read_record<rastersettings::RasterEffectsSettings>(v, RASTER));
-            break;
-        case K_LAST_VIEW: d.last_view = TARNOLITE_TRY(read_option<SavedView>(v, read_record_value<SavedView>)); break;
-        case K_LAYERS_OPEN: d.layers_open = TARNOLITE_TRY(read_option<std::vector<node::NodeId>>(v, doc_json::read_ids)); break;
-        case K_COLOR_PROFILES:
-            d.color_profiles = TARNOLITE_TRY(tarnolite_json::read_record<profiles::ColorProfiles>(v, PROFILES));
-            break;
-        case K_EXPORT_SETTINGS: d.export_settings = TARNOLITE_TRY(read_object_value(v)); break;
-        case K_SLICES: d.slices = TARNOLITE_TRY(tarnolite_json::read_vec<slices::Slice>(v, read_record_value<slices::Slice>)); break;
-        case K_SLICES_CLIP: d.slices_clip_to_artboard = TARNOLITE_TRY(tarnolite_json::read_bool(v)); break;
-        case K_PRINT_SETUP: d.print_setup = TARNOLITE_TRY(read_option<JsonValue>(v, read_json_value)); break;
-        case K_ASSETS:
-            d.assets = TARNOLITE_TRY(tarnolite_json::read_vec<assets::ExportAsset>(v, read_record_value<assets::ExportAsset>));
-            break;
-        default: break;
+Result<SharedMap<std::string, ImageBlob>> read_images(ValueRef v) {
+    if (!v.is_object()) return std::unexpected(v.invalid_type("a map"));
+    SharedMap<std::string, ImageBlob> images;
+    for (const auto& m : v.members()) {
+        images[std::string(m.key)] = TARNOLITE_TRY(tarnolite_json::read_record<ImageBlob>(m.value, IMAGE));
     }
+    return images;
+}
+void write_images(Writer& w, const SharedMap<std::string, ImageBlob>& images) {
+    w.begin_object();
+    for (const auto& [name, blob] : images) {
+        w.key(name);
+        tarnolite_json::write_record(w, IMAGE, blob);
+    }
+    w.end_object();
+}
+
+template <class T, const RecordSpec& Spec>
+Result<T> read_as(ValueRef v) {
+    return tarnolite_json::read_record<T>(v, Spec);
+}
+template <class T, const RecordSpec& Spec>
+void write_as(Writer& w, const T& record) {
+    tarnolite_json::write_record(w, Spec, record);
+}
+
+Result<std::optional<pattern::PatternEdit>> read_pattern_edit(ValueRef v) {
+    return tarnolite_json::read_option<pattern::PatternEdit>(v, read_as<pattern::PatternEdit, PATTERN_EDIT>);
+}
+Result<void> write_optional_pattern_edit(Writer& w, const std::optional<pattern::PatternEdit>& e) {
+    return write_pattern_edit(w, *e);  // written only when present
+}
+Result<std::optional<MaskEdit>> read_mask_edit(ValueRef v) {
+    return tarnolite_json::read_option<MaskEdit>(v, read_as<MaskEdit, MASK_EDIT>);
+}
+void write_mask_edit(Writer& w, const std::optional<MaskEdit>& e) {
+    tarnolite_json::write_record(w, MASK_EDIT, *e);
+}
+
+// Top-level entries no field knows; a repeated key keeps its later value.
+Result<void> add_extra_key(JsonValue& extra, std::string_view key, ValueRef v) {
+    nlohmann::json value;
+    v.to_json(value);
+    extra.get_mut()[std::string(key)] = std::move(value);
     return {};
 }
+const nlohmann::json& extra_members(const JsonValue& extra) { return extra.get(); }
+
+// Every field of the document, in the order written. Reading refuses any
+// other form than an object; equality (Document::operator==) compares these
+// fields, the in-memory puppet pins included.
+using tarnolite_json::memory_field;
+using tarnolite_json::rest_field;
+constexpr FieldSpec DOCUMENT_FIELDS[] = {
+    field<&Document::version>("version"),
+    field<&Document::title>("title").optional(),
+    field<&Document::template_>("template").optional().omit(Omit::WhenDefault),
+    custom_field<&Document::units, &read_units, &write_units>("units").optional(),
+    custom_field<&Document::color_mode, &read_color_mode, &write_color_mode>("color_mode").optional(),
+    field<&Document::artboards>("artboards"),
+    custom_field<&Document::layers, &read_node_list, &node::write_node_list>("layers").equal_by<&layers_equal>(),
+    field<&Document::swatches>("swatches").optional(),
+    field<&Document::swatch_groups>("swatch_groups").optional(),
+    field<&Document::graphic_styles>("graphic_styles").optional(),
+    field<&Document::char_styles>("char_styles").optional().omit(Omit::WhenDefault),
+    field<&Document::para_styles>("para_styles").optional().omit(Omit::WhenDefault),
+    field<&Document::text_threads>("text_threads").optional().omit(Omit::WhenDefault),
+    field<&Document::symbols>("symbols").optional(),
+    field<&Document::guides>("guides").optional(),
+    field<&Document::views>("views").optional().omit(Omit::WhenDefault),
+    field<&Document::saved_selections>("saved_selections").optional().omit(Omit::WhenDefault),
+    custom_field<&Document::variables, &read_as<variables::Variables, VARIABLES>,
+                 &write_as<variables::Variables, VARIABLES>>("variables")
+        .optional()
+        .omit(Omit::WhenDefault),
+    custom_field<&Document::grid, &read_as<GridPrefs, GRID>, &write_as<GridPrefs, GRID>>("grid").optional(),
+    field<&Document::raster_effects_ppi>("raster_effects_ppi").optional(),
+    custom_field<&Document::images, &read_images, &write_images>("images").optional(),
+    field<&Document::patterns>("patterns").optional().omit(Omit::WhenDefault),
+    custom_field<&Document::pattern_edit, &read_pattern_edit, &write_optional_pattern_edit>("pattern_edit")
+        .optional()
+        .omit(Omit::WhenEmpty),
+    // Editing state: read, never saved.
+    custom_field<&Document::mask_edit, &read_mask_edit, &write_mask_edit>("mask_edit").optional().unwritten(),
+    field<&Document::next_id>("next_id"),
+    custom_field<&Document::unknown, &read_object_value, nullptr>("unknown").optional().omit_if<&is_empty_object>(),
+    field<&Document::page_isolate>("page_isolate").optional().omit(Omit::WhenDefault),
+    field<&Document::page_knockout>("page_knockout").optional().omit(Omit::WhenDefault),
+    field<&Document::spot_use_lab>("spot_use_lab").optional().omit(Omit::WhenDefault),
+    custom_field<&Document::setup, &read_as<setup::DocSetup, SETUP>, &write_as<setup::DocSetup, SETUP>>("setup")
+        .optional()
+        .omit(Omit::WhenDefault),
+    field<&Document::paste_remembers_layers>("paste_remembers_layers").optional().omit(Omit::WhenDefault),
+    custom_field<&Document::metadata, &read_as<metadata::DocMetadata, METADATA>,
+                 &write_as<metadata::DocMetadata, METADATA>>("metadata")
+        .optional()
+        .omit(Omit::WhenDefault),
+    custom_field<&Document::raster_effects, &read_as<rastersettings::RasterEffectsSettings, RASTER>,
+                 &write_as<rastersettings::RasterEffectsSettings, RASTER>>("raster_effects")
+        .optional()
+        .omit(Omit::WhenDefault),
+    field<&Document::last_view>("last_view").optional().omit(Omit::WhenEmpty),
+    field<&Document::layers_open>("layers_open").optional().omit(Omit::WhenEmpty),
+    custom_field<&Document::color_profiles, &read_as<profiles::ColorProfiles, PROFILES>,
+                 &write_as<profiles::ColorProfiles, PROFILES>>("color_profiles")
+        .optional()
+        .omit(Omit::WhenDefault),
+    custom_field<&Document::export_settings, &read_object_value, nullptr>("export_settings")
+        .optional()
+        .omit_if<&is_empty_object>(),
+    rest_field<&Document::extra_keys, &add_extra_key, &extra_members>(),
+    field<&Document::slices>("slices").optional().omit(Omit::WhenDefault),
+    field<&Document::slices_clip_to_artboard>("slices_clip_to_artboard").optional().omit(Omit::WhenDefault),
+    field<&Document::print_setup>("print_setup").optional().omit(Omit::WhenEmpty),
+    field<&Document::assets>("assets").optional().omit(Omit::WhenDefault),
+    memory_field<&Document::puppet_pins>().equal_by<&pins_equal>(),
+};
+constexpr RecordSpec DOCUMENT{"Document", DOCUMENT_FIELDS, tarnolite_json::Forms::ObjectOnly};
+
+// Like the node writer, the document refuses what would not read back: a
+// number without a JSON form, nesting beyond the readers' limit. Each entry
+// is checked once the next begins, and the last at the end.
+class EntryCheck final : public tarnolite_json::WriteWatch {
+public:
+    explicit EntryCheck(const Writer& w)
+        : m_writer(w), m_non_finite(w.non_finite_count()), m_deep_before(w.max_depth() > tarnolite_json::MAX_DEPTH) {}
+
+    Result<void> before_key(std::string_view key) override {
+        TARNOLITE_TRY(at_end());
+        m_last = key;
+        return {};
+    }
+
+    Result<void> at_end() override {
+        if (m_last.empty()) return {};
+        if (!m_deep_before && m_writer.max_depth() > tarnolite_json::MAX_DEPTH) {
+            return std::unexpected(Error::custom(fmt::format(
+                "the document cannot be written: its `{}` nests deeper than the {} levels that can be read back",
+                m_last, tarnolite_json::MAX_DEPTH)));
+        }
+        if (m_writer.non_finite_count() != m_non_finite) {
+            return std::unexpected(Error::custom(
+                fmt::format("the document cannot be written: its `{}` holds a number that is not finite", m_last)));
+        }
+        return {};
+    }
+
+private:
+    const Writer& m_writer;
+    std::uint64_t m_non_finite;
+    bool m_deep_before;
+    std::string_view m_last;
+};
 
 }  // namespace
+
+bool Document::operator==(const Document& o) const { return tarnolite_json::record_equal(DOCUMENT, *this, o); }
 
 Result<Document> read_document(ValueRef v) {
     std::vector<std::string> warnings;
@@ -873,28 +848,7 @@ Result<Document> read_document(ValueRef v) {
 }
 
 Result<Document> read_document(ValueRef v, std::vector<std::string>& warnings) {
-    if (!v.is_object()) return std::unexpected(v.invalid_type(tarnolite_json::struct_text("Document")));
-    // Starts from the values an absent key leaves, not from a new document.
-    Document d;
-    d.title.clear();
-    tarnolite_json::FieldSet seen;
-    nlohmann::json extra = nlohmann::json::object();
-    for (const auto& m : v.members()) {
-        const std::size_t key = tarnolite_json::field_index(m.key, DOCUMENT_KEYS);
-        if (key == tarnolite_json::NO_FIELD) {
-            nlohmann::json value;
-            m.value.to_json(value);
-            extra[std::string(m.key)] = std::move(value);  // the later of repeated keys wins
-            continue;
-        }
-        if (seen.test(key)) return std::unexpected(m.locate_key(Error::duplicate_field(DOCUMENT_KEYS[key])));
-        seen.set(key);
-        TARNOLITE_TRY(read_field(d, key, m.value));
-    }
-    for (std::size_t key : {K_VERSION, K_ARTBOARDS, K_LAYERS, K_NEXT_ID}) {
-        if (!seen.test(key)) return std::unexpected(v.missing_field(DOCUMENT_KEYS[key]));
-    }
-    d.extra_keys = JsonValue(std::move(extra));
+    Document d = TARNOLITE_TRY(tarnolite_json::read_record<Document>(v, DOCUMENT));
     for (std::string& w : TARNOLITE_TRY(doc_json::repair_duplicate_ids(d))) warnings.push_back(std::move(w));
     return d;
 }
@@ -910,198 +864,8 @@ Result<Document> read_document_text(std::string_view text, std::vector<std::stri
 }
 
 Result<void> write_document(Writer& w, const Document& d) {
-    // Like the node writer, the document refuses what would not read back: a
-    // number without a JSON form, nesting beyond the readers' limit. Each
-    // entry is checked once the next begins, and the last at the end.
-    const std::uint64_t non_finite = w.non_finite_count();
-    const bool deep_before = w.max_depth() > tarnolite_json::MAX_DEPTH;
-    std::string_view last;
-    auto check = [&]() -> Result<void> {
-        if (last.empty()) return {};
-        if (!deep_before && w.max_depth() > tarnolite_json::MAX_DEPTH) {
-            return std::unexpected(Error::custom(fmt::format(
-                "the document cannot be written: its `{}` nests deeper than the {} levels that can be read back", last,
-                tarnolite_json::MAX_DEPTH)));
-        }
-        if (w.non_finite_count() != non_finite) {
-            return std::unexpected(Error::custom(
-                fmt::format("the document cannot be written: its `{}` holds a number that is not finite", last)));
-        }
-        return {};
-    };
-    auto key = [&](std::string_view k) -> Result<void> {
-        TARNOLITE_TRY(check());
-        w.key(k);
-        last = k;
-        return {};
-    };
-    auto list = [&w](const auto& items) {
-        w.begin_array();
-        for (const auto& item : items) write_value(w, item);
-        w.end_array();
-    };
-    w.begin_object();
-    TARNOLITE_TRY(key(DOCUMENT_KEYS[K_VERSION]));
-    w.u64(d.version);
-    TARNOLITE_TRY(key(DOCUMENT_KEYS[K_TITLE]));
-    w.string(d.title);
-    if (d.template_) {
-        TARNOLITE_TRY(key(DOCUMENT_KEYS[K_TEMPLATE]));
-        w.boolean(true);
-    }
-    TARNOLITE_TRY(key(DOCUMENT_KEYS[K_UNITS]));
-    w.string(d.units.json_name());
-    TARNOLITE_TRY(key(DOCUMENT_KEYS[K_COLOR_MODE]));
-    w.string(color_mode_name(d.color_mode));
-    TARNOLITE_TRY(key(DOCUMENT_KEYS[K_ARTBOARDS]));
-    list(d.artboards);
-    TARNOLITE_TRY(check());
-    last = DOCUMENT_KEYS[K_LAYERS];
-    TARNOLITE_TRY(node::write_node_list_entry(w, DOCUMENT_KEYS[K_LAYERS], d.layers));
-    TARNOLITE_TRY(key(DOCUMENT_KEYS[K_SWATCHES]));
-    w.begin_array();
-    for (const auto& s : d.swatches) s.serialize(w);
-    w.end_array();
-    TARNOLITE_TRY(key(DOCUMENT_KEYS[K_SWATCH_GROUPS]));
-    w.begin_array();
-    for (const auto& g : d.swatch_groups) g.serialize(w);
-    w.end_array();
-    TARNOLITE_TRY(key(DOCUMENT_KEYS[K_GRAPHIC_STYLES]));
-    list(d.graphic_styles);
-    if (!d.char_styles.empty()) {
-        TARNOLITE_TRY(key(DOCUMENT_KEYS[K_CHAR_STYLES]));
-        list(d.char_styles);
-    }
-    if (!d.para_styles.empty()) {
-        TARNOLITE_TRY(key(DOCUMENT_KEYS[K_PARA_STYLES]));
-        list(d.para_styles);
-    }
-    if (!d.text_threads.empty()) {
-        TARNOLITE_TRY(key(DOCUMENT_KEYS[K_TEXT_THREADS]));
-        w.begin_array();
-        for (const auto& thread : d.text_threads) doc_json::write_ids(w, thread);
-        w.end_array();
-    }
-    TARNOLITE_TRY(key(DOCUMENT_KEYS[K_SYMBOLS]));
-    w.begin_array();
-    for (const auto& symbol : d.symbols) {
-        TARNOLITE_TRY(write_record_with_nodes(w, SYMBOL, symbol, "art", [&]() -> Result<void> {
-            if (!symbol.art) return std::unexpected(Error::custom(fmt::format("the symbol {} has no art", symbol.name)));
-            return node::write_node(w, *symbol.art);
-        }));
-    }
-    w.end_array();
-    TARNOLITE_TRY(key(DOCUMENT_KEYS[K_GUIDES]));
-    list(d.guides);
-    if (!d.views.empty()) {
-        TARNOLITE_TRY(key(DOCUMENT_KEYS[K_VIEWS]));
-        list(d.views);
-    }
-    if (!d.saved_selections.empty()) {
-        TARNOLITE_TRY(key(DOCUMENT_KEYS[K_SAVED_SELECTIONS]));
-        list(d.saved_selections);
-    }
-    if (!skip::is_default(d.variables)) {
-        TARNOLITE_TRY(key(DOCUMENT_KEYS[K_VARIABLES]));
-        tarnolite_json::write_record(w, VARIABLES, d.variables);
-    }
-    TARNOLITE_TRY(key(DOCUMENT_KEYS[K_GRID]));
-    tarnolite_json::write_record(w, GRID, d.grid);
-    TARNOLITE_TRY(key(DOCUMENT_KEYS[K_RASTER_PPI]));
-    w.f64(d.raster_effects_ppi);
-    TARNOLITE_TRY(key(DOCUMENT_KEYS[K_IMAGES]));
-    w.begin_object();
-    for (const auto& [name, blob] : d.images) {
-        w.key(name);
-        tarnolite_json::write_record(w, IMAGE, blob);
-    }
-    w.end_object();
-    if (!d.patterns.empty()) {
-        TARNOLITE_TRY(key(DOCUMENT_KEYS[K_PATTERNS]));
-        w.begin_array();
-        for (const auto& p : d.patterns) TARNOLITE_TRY(write_pattern_def(w, p));
-        w.end_array();
-    }
-    if (d.pattern_edit) {
-        TARNOLITE_TRY(key(DOCUMENT_KEYS[K_PATTERN_EDIT]));
-        TARNOLITE_TRY(write_pattern_edit(w, *d.pattern_edit));
-    }
-    TARNOLITE_TRY(key(DOCUMENT_KEYS[K_NEXT_ID]));
-    w.u64(d.next_id.value);
-    if (!d.unknown.is_empty_object()) {
-        TARNOLITE_TRY(key(DOCUMENT_KEYS[K_UNKNOWN]));
-        w.value(d.unknown.get());
-    }
-    if (d.page_isolate) {
-        TARNOLITE_TRY(key(DOCUMENT_KEYS[K_PAGE_ISOLATE]));
-        w.boolean(true);
-    }
-    if (d.page_knockout) {
-        TARNOLITE_TRY(key(DOCUMENT_KEYS[K_PAGE_KNOCKOUT]));
-        w.boolean(true);
-    }
-    if (!d.spot_use_lab) {
-        TARNOLITE_TRY(key(DOCUMENT_KEYS[K_SPOT_USE_LAB]));
-        w.boolean(false);
-    }
-    if (!skip::is_default(d.setup)) {
-        TARNOLITE_TRY(key(DOCUMENT_KEYS[K_SETUP]));
-        tarnolite_json::write_record(w, SETUP, d.setup);
-    }
-    if (d.paste_remembers_layers) {
-        TARNOLITE_TRY(key(DOCUMENT_KEYS[K_PASTE_REMEMBERS_LAYERS]));
-        w.boolean(true);
-    }
-    if (!skip::is_default(d.metadata)) {
-        TARNOLITE_TRY(key(DOCUMENT_KEYS[K_METADATA]));
-        tarnolite_json::write_record(w, METADATA, d.metadata);
-    }
-    if (!skip::is_default(d.raster_effects)) {
-        TARNOLITE_TRY(key(DOCUMENT_KEYS[K_RASTER_EFFECTS]));
-        tarnolite_json::write_record(w, RASTER, d.raster_effects);
-    }
-    if (d.last_view) {
-        TARNOLITE_TRY(key(DOCUMENT_KEYS[K_LAST_VIEW]));
-        write_value(w, *d.last_view);
-    }
-    if (d.layers_open) {
-        TARNOLITE_TRY(key(DOCUMENT_KEYS[K_LAYERS_OPEN]));
-        doc_json::write_ids(w, *d.layers_open);
-    }
-    if (d.color_profiles.rgb || d.color_profiles.cmyk) {
-        TARNOLITE_TRY(key(DOCUMENT_KEYS[K_COLOR_PROFILES]));
-        tarnolite_json::write_record(w, PROFILES, d.color_profiles);
-    }
-    if (!d.export_settings.is_empty_object()) {
-        TARNOLITE_TRY(key(DOCUMENT_KEYS[K_EXPORT_SETTINGS]));
-        w.value(d.export_settings.get());
-    }
-    // Entries no field knows, in ascending key order, at this place.
-    if (d.extra_keys.get().is_object()) {
-        for (const auto& [name, value] : d.extra_keys.get().items()) {
-            TARNOLITE_TRY(key(name));
-            w.value(value);
-        }
-    }
-    if (!d.slices.empty()) {
-        TARNOLITE_TRY(key(DOCUMENT_KEYS[K_SLICES]));
-        list(d.slices);
-    }
-    if (!d.slices_clip_to_artboard) {
-        TARNOLITE_TRY(key(DOCUMENT_KEYS[K_SLICES_CLIP]));
-        w.boolean(false);
-    }
-    if (d.print_setup) {
-        TARNOLITE_TRY(key(DOCUMENT_KEYS[K_PRINT_SETUP]));
-        w.value(d.print_setup->get());
-    }
-    if (!d.assets.empty()) {
-        TARNOLITE_TRY(key(DOCUMENT_KEYS[K_ASSETS]));
-        list(d.assets);
-    }
-    TARNOLITE_TRY(check());
-    w.end_object();
-    return {};
+    EntryCheck check(w);
+    return tarnolite_json::try_write_record(w, DOCUMENT, d, &check);
 }
 
 Result<std::string> document_text(const Document& doc, Writer::Layout layout) {

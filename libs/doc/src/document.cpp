@@ -60,25 +60,8 @@ bool Symbol::operator==(const Symbol& other) const {
     return *art == *other.art;
 }
 
-bool Document::operator==(const Document& o) const {
-    const bool pins_equal = (!puppet_pins && !o.puppet_pins) ||
-                            (puppet_pins && o.puppet_pins && *puppet_pins == *o.puppet_pins);
-    return version == o.version && title == o.title && template_ == o.template_ && units == o.units &&
-           color_mode == o.color_mode && artboards == o.artboards && node::children_equal(layers, o.layers) &&
-           swatches == o.swatches && swatch_groups == o.swatch_groups && graphic_styles == o.graphic_styles &&
-           char_styles == o.char_styles && para_styles == o.para_styles && text_threads == o.text_threads &&
-           symbols == o.symbols && guides == o.guides && views == o.views && saved_selections == o.saved_selections &&
-           variables == o.variables && grid == o.grid && raster_effects_ppi == o.raster_effects_ppi &&
-           images == o.images && patterns == o.patterns && pattern_edit == o.pattern_edit &&
-           mask_edit == o.mask_edit && next_id == o.next_id && unknown == o.unknown &&
-           page_isolate == o.page_isolate && page_knockout == o.page_knockout && spot_use_lab == o.spot_use_lab &&
-           setup == o.setup && paste_remembers_layers == o.paste_remembers_layers && metadata == o.metadata &&
-           raster_effects == o.raster_effects && last_view == o.last_view && layers_open == o.layers_open &&
-           color_profiles == o.color_profiles && export_settings == o.export_settings &&
-           extra_keys == o.extra_keys && slices == o.slices &&
-           slices_clip_to_artboard == o.slices_clip_to_artboard && print_setup == o.print_setup &&
-           assets == o.assets && pins_equal;
-}
+// Document::operator== compares the fields of the document record's field
+// list (doc_json.cpp), so that a field read and written is also compared.
 
 // ---- search
 

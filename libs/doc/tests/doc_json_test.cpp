@@ -223,5 +223,68 @@ TEST(DocumentJson, ListRecordsAndIdentifiers) {
     }
 }
 
+// Every field of the document record, each away from its default: written,
+// read back equal, and each one on its own making a difference to equality.
+TEST(DocumentJson, EveryFieldRoundTripsAndCounts) {
+    nlohmann::json full = *document_value(Document::create(100, 80));
+    const nlohmann::json art = full["layers"][0];
+    const nlohmann::json fields = nlohmann::json::parse(R"({
+        "version": 2, "title": "T", "template": true, "units": "Inches", "color_mode": "Cmyk",
+        "char_styles": [{"name": "c", "attrs": {"size": 9}}], "para_styles": [{"name": "p", "attrs": {}}],
+        "text_threads": [[2, 3]], "guides": [{"vertical": true, "pos": 5}],
+        "views": [{"name": "v", "center": [1, 2], "zoom": 2}], "saved_selections": [{"name": "s", "objects": [2]}],
+        "variables": {"variables": [{"name": "x", "kind": "text"}]}, "grid": {"spacing": 10, "subdivisions": 2},
+        "raster_effects_ppi": 300, "images": {"img": {"mime": "image/png"}},
+        "pattern_edit": {"pattern": "p", "layer": 1}, "next_id": 50, "unknown": {"k": 1},
+        "page_isolate": true, "page_knockout": true, "spot_use_lab": false, "setup": {"outlineImages": true},
+        "paste_remembers_layers": true, "metadata": {"author": "a"}, "raster_effects": {"antiAlias": false},
+        "last_view": {"name": "l", "center": [0, 0], "zoom": 1}, "layers_open": [1],
+        "color_profiles": {"rgb": "sRGB"}, "export_settings": {"x": 1}, "zz_extra": [1],
+        "slices": [{"id": 3, "rect": [0, 0, 5, 5]}], "slices_clip_to_artboard": false, "print_setup": {"p": 1},
+        "assets": [{"id": 1, "name": "A", "nodes": []}]})");
+    full.update(fields);
+    full["symbols"] = nlohmann::json::array({{{"name", "s"}, {"art", art}}});
+    full["patterns"] = nlohmann::json::array({{{"name", "p"}, {"tile", {0, 0, 10, 10}}, {"art", {art}}}});
+    const auto doc = read_document_text(full.dump());
+    ASSERT_TRUE(doc) << doc.error().message();
+    const std::string text = *document_text(*doc, Writer::Layout::Compact);
+    EXPECT_EQ(top_keys(text),
+              (std::vector<std::string>{
+                  "version", "title", "template", "units", "color_mode", "artboards", "layers", "swatches",
+                  "swatch_groups", "graphic_styles", "char_styles", "para_styles", "text_threads", "symbols", "guides",
+                  "views", "saved_selections", "variables", "grid", "raster_effects_ppi", "images", "patterns",
+                  "pattern_edit", "next_id", "unknown", "page_isolate", "page_knockout", "spot_use_lab", "setup",
+                  "paste_remembers_layers", "metadata", "raster_effects", "last_view", "layers_open", "color_profiles",
+                  "export_settings", "zz_extra", "slices", "slices_clip_to_artboard", "print_setup", "assets"}));
+    const auto back = read_document_text(text);
+    ASSERT_TRUE(back) << back.error().message();
+    EXPECT_EQ(*back, *doc);
+    EXPECT_EQ(*document_text(*back, Writer::Layout::Compact), text);
+
+    // Without any one entry (a required one set as in the smallest document)
+    // the document differs.
+    const nlohmann::json smallest = nlohmann::json::parse(SMALLEST);
+    const nlohmann::json written = nlohmann::json::parse(text);
+    for (const auto& [key, value] : written.items()) {
+        SCOPED_TRACE(key);
+        nlohmann::json without = written;
+        without.erase(key);
+        if (smallest.contains(key)) without[key] = smallest[key];
+        const auto other = read_document_text(without.dump());
+        ASSERT_TRUE(other) << other.error().message();
+        EXPECT_FALSE(*other == *doc);
+    }
+    // State that is never written counts too: the mask being edited, the
+    // last puppet warp.
+    Document editing = *doc;
+    editing.mask_edit = MaskEdit{NodeId{1}, NodeId{1}};
+    EXPECT_FALSE(editing == *doc);
+    EXPECT_EQ(*document_text(editing, Writer::Layout::Compact), text);
+    Document warped = *doc;
+    warped.puppet_pins = std::make_shared<const puppet::PuppetPins>();
+    EXPECT_FALSE(warped == *doc);
+    EXPECT_TRUE(warped == warped);
+}
+
 }  // namespace
 }  // namespace tarnolite_doc
