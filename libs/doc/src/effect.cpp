@@ -4,6 +4,7 @@
 
 #include "tarnolite/doc/appearance_json.hpp"
 #include "tarnolite/json/reader.hpp"
+#include "tarnolite/json/record.hpp"
 #include "tarnolite/json/value_ref.hpp"
 #include "tarnolite/json/writer.hpp"
 
@@ -15,51 +16,23 @@ using tarnolite_json::Writer;
 
 namespace {
 
-constexpr std::string_view EFFECT_KEYS[] = {"id", "params", "visible"};
-constexpr std::size_t E_ID = 0, E_PARAMS = 1, E_VISIBLE = 2;
-
-Result<void> read_effect_field(Effect& e, std::size_t i, ValueRef v) {
-    switch (i) {
-        case E_ID: e.id = TARNOLITE_TRY(tarnolite_json::read_string(v)); break;
-        case E_PARAMS: {
-            // Kept exactly as read: numbers keep their kind, objects sort
-            // their keys.
-            nlohmann::json params;
-            v.to_json(params);
-            e.params = JsonValue(std::move(params));
-            break;
-        }
-        case E_VISIBLE: e.visible = TARNOLITE_TRY(tarnolite_json::read_bool(v)); break;
-        default: break;
-    }
-    return {};
+// Parameters are kept exactly as read: numbers keep their kind, objects sort
+// their keys. Every key is always written, so that an entry reads back equal.
+Result<JsonValue> read_params(ValueRef v) {
+    nlohmann::json params;
+    v.to_json(params);
+    return JsonValue(std::move(params));
 }
+void write_params(Writer& w, const JsonValue& params) { w.value(params.get()); }
 
-Result<Effect> read_effect(ValueRef v) {
-    Effect e;
-    if (v.is_object()) {
-        const auto seen = TARNOLITE_TRY(tarnolite_json::walk_fields(
-            v, EFFECT_KEYS, [&](std::size_t i, ValueRef value) { return read_effect_field(e, i, value); }));
-        if (!seen.test(E_ID)) return std::unexpected(v.missing_field(EFFECT_KEYS[E_ID]));
-        return e;
-    }
-    if (v.is_array()) {
-        tarnolite_json::SequenceReader elements(v);
-        for (std::size_t i = 0; i < 3; ++i) {
-            const auto element = elements.next();
-            if (!element) {
-                if (i == 0) {
-                    return std::unexpected(v.invalid_length(0, tarnolite_json::struct_with_elements("Effect", 3)));
-                }
-                break;
-            }
-            TARNOLITE_TRY(read_effect_field(e, i, *element));
-        }
-        TARNOLITE_TRY(elements.finish());
-        return e;
-    }
-    return std::unexpected(v.invalid_type(tarnolite_json::struct_text("Effect")));
-}
+constexpr tarnolite_json::FieldSpec EFFECT_FIELDS[] = {
+    tarnolite_json::field<&Effect::id>("id"),
+    tarnolite_json::custom_field<&Effect::params, &read_params, &write_params>("params").optional(),
+    tarnolite_json::field<&Effect::visible>("visible").optional(),
+};
+constexpr tarnolite_json::RecordSpec EFFECT{"Effect", EFFECT_FIELDS};
+
+Result<Effect> read_effect(ValueRef v) { return tarnolite_json::read_record<Effect>(v, EFFECT); }
 
 }  // namespace
 
@@ -69,17 +42,7 @@ Result<std::vector<Effect>> read_effects(ValueRef v) { return Effect::deserializ
 
 void write_effects(Writer& w, const std::vector<Effect>& effects) {
     w.begin_array();
-    for (const Effect& e : effects) {
-        // Every key always, so that a written entry reads back equal.
-        w.begin_object();
-        w.key(EFFECT_KEYS[E_ID]);
-        w.string(e.id);
-        w.key(EFFECT_KEYS[E_PARAMS]);
-        w.value(e.params.get());
-        w.key(EFFECT_KEYS[E_VISIBLE]);
-        w.boolean(e.visible);
-        w.end_object();
-    }
+    for (const Effect& e : effects) tarnolite_json::write_record(w, EFFECT, e);
     w.end_array();
 }
 

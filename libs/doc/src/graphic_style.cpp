@@ -5,6 +5,7 @@
 #include "tarnolite/doc/knockout_json.hpp"
 #include "tarnolite/doc/node.hpp"
 #include "tarnolite/json/reader.hpp"
+#include "tarnolite/json/record.hpp"
 #include "tarnolite/json/value_ref.hpp"
 #include "tarnolite/json/writer.hpp"
 
@@ -16,24 +17,30 @@ using tarnolite_json::Writer;
 
 namespace {
 
-constexpr std::string_view STYLE_KEYS[] = {"name",  "appearance", "id",       "opacity",
-                                           "blend", "isolate",    "knockout", "unit_box"};
-enum StyleField : std::size_t { S_NAME, S_APPEARANCE, S_ID, S_OPACITY, S_BLEND, S_ISOLATE, S_KNOCKOUT, S_UNIT_BOX };
-constexpr std::size_t STYLE_FIELD_COUNT = 8;
+using tarnolite_color::blend::read_blend_mode;
+using tarnolite_color::blend::write_blend_mode;
+using tarnolite_json::FieldSpec;
+using tarnolite_json::Omit;
+using tarnolite_json::custom_field;
+using tarnolite_json::field;
 
-Result<void> read_style_field(GraphicStyle& s, std::size_t i, ValueRef v) {
-    switch (static_cast<StyleField>(i)) {
-        case S_NAME: s.name = TARNOLITE_TRY(tarnolite_json::read_string(v)); break;
-        case S_APPEARANCE: s.appearance = TARNOLITE_TRY(appearance::Appearance::deserialize(v)); break;
-        case S_ID: s.id = TARNOLITE_TRY(tarnolite_json::read_u32(v)); break;
-        case S_OPACITY: s.opacity = TARNOLITE_TRY(tarnolite_json::read_f32(v)); break;
-        case S_BLEND: s.blend = TARNOLITE_TRY(tarnolite_color::blend::read_blend_mode(v)); break;
-        case S_ISOLATE: s.isolate = TARNOLITE_TRY(tarnolite_json::read_bool(v)); break;
-        case S_KNOCKOUT: s.knockout = TARNOLITE_TRY(node::read_knockout(v)); break;
-        case S_UNIT_BOX: s.unit_box = TARNOLITE_TRY(tarnolite_json::read_bool(v)); break;
-    }
-    return {};
-}
+// The name and the appearance always; the rest only when it differs from
+// the defaults.
+constexpr FieldSpec STYLE_FIELDS[] = {
+    field<&GraphicStyle::name>("name"),
+    custom_field<&GraphicStyle::appearance, &appearance::read_appearance, &appearance::write_appearance>("appearance"),
+    field<&GraphicStyle::id>("id").optional().omit(Omit::WhenDefault),
+    field<&GraphicStyle::opacity>("opacity").optional().omit(Omit::WhenDefault),
+    custom_field<&GraphicStyle::blend, &read_blend_mode, &write_blend_mode>(tarnolite_color::blend::BLEND_KEY)
+        .optional()
+        .omit(Omit::WhenDefault),
+    field<&GraphicStyle::isolate>("isolate").optional().omit(Omit::WhenDefault),
+    custom_field<&GraphicStyle::knockout, &node::read_knockout, &node::write_knockout>("knockout")
+        .optional()
+        .omit(Omit::WhenDefault),
+    field<&GraphicStyle::unit_box>("unit_box").optional().omit(Omit::WhenDefault),
+};
+constexpr tarnolite_json::RecordSpec STYLE{"GraphicStyle", STYLE_FIELDS};
 
 // A paint's colours cut loose from the document's swatches; the colour as
 // painted stays.
@@ -77,62 +84,8 @@ GraphicStyle GraphicStyle::standalone() const {
     return copy;
 }
 
-void GraphicStyle::serialize(Writer& w) const {
-    w.begin_object();
-    w.key(STYLE_KEYS[S_NAME]);
-    w.string(name);
-    w.key(STYLE_KEYS[S_APPEARANCE]);
-    appearance.serialize(w);
-    if (id != 0) {
-        w.key(STYLE_KEYS[S_ID]);
-        w.u64(id);
-    }
-    if (!(opacity == 1.0f)) {
-        w.key(STYLE_KEYS[S_OPACITY]);
-        w.f32(opacity);
-    }
-    tarnolite_color::blend::write_blend_member(w, blend);
-    if (isolate) {
-        w.key(STYLE_KEYS[S_ISOLATE]);
-        w.boolean(true);
-    }
-    if (knockout != node::Knockout::Neutral) {
-        w.key(STYLE_KEYS[S_KNOCKOUT]);
-        node::write_knockout(w, knockout);
-    }
-    if (unit_box) {
-        w.key(STYLE_KEYS[S_UNIT_BOX]);
-        w.boolean(true);
-    }
-    w.end_object();
-}
+void GraphicStyle::serialize(Writer& w) const { tarnolite_json::write_record(w, STYLE, *this); }
 
-Result<GraphicStyle> GraphicStyle::deserialize(ValueRef v) {
-    GraphicStyle s;
-    if (v.is_object()) {
-        const auto seen = TARNOLITE_TRY(tarnolite_json::walk_fields(
-            v, STYLE_KEYS, [&](std::size_t i, ValueRef value) { return read_style_field(s, i, value); }));
-        if (!seen.test(S_NAME)) return std::unexpected(v.missing_field(STYLE_KEYS[S_NAME]));
-        if (!seen.test(S_APPEARANCE)) return std::unexpected(v.missing_field(STYLE_KEYS[S_APPEARANCE]));
-        return s;
-    }
-    if (v.is_array()) {
-        tarnolite_json::SequenceReader elements(v);
-        for (std::size_t i = 0; i < STYLE_FIELD_COUNT; ++i) {
-            const auto element = elements.next();
-            if (!element) {
-                if (i <= S_APPEARANCE) {
-                    return std::unexpected(
-                        v.invalid_length(i, tarnolite_json::struct_with_elements("GraphicStyle", STYLE_FIELD_COUNT)));
-                }
-                break;
-            }
-            TARNOLITE_TRY(read_style_field(s, i, *element));
-        }
-        TARNOLITE_TRY(elements.finish());
-        return s;
-    }
-    return std::unexpected(v.invalid_type(tarnolite_json::struct_text("GraphicStyle")));
-}
+Result<GraphicStyle> GraphicStyle::deserialize(ValueRef v) { return tarnolite_json::read_record<GraphicStyle>(v, STYLE); }
 
 }  // namespace tarnolite_doc

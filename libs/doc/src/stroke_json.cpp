@@ -9,13 +9,19 @@
 #include "tarnolite/color/blend/blend_mode_json.hpp"
 #include "tarnolite/doc/appearance_json.hpp"
 #include "tarnolite/json/reader.hpp"
+#include "tarnolite/json/record.hpp"
 #include "tarnolite/json/value_ref.hpp"
 #include "tarnolite/json/writer.hpp"
 
 namespace tarnolite_doc::appearance {
 
+using tarnolite_json::FieldSpec;
+using tarnolite_json::Omit;
+using tarnolite_json::RecordSpec;
 using tarnolite_json::Result;
 using tarnolite_json::SequenceReader;
+using tarnolite_json::custom_field;
+using tarnolite_json::field;
 using tarnolite_json::ValueRef;
 using tarnolite_json::Writer;
 
@@ -45,22 +51,21 @@ std::string_view name_of(E v, const std::string_view (&names)[N]) {
 
 // ---- dash
 
-constexpr std::string_view DASH_KEYS[] = {"pattern", "offset", "align_corners"};
-constexpr std::size_t DASH_PATTERN = 0, DASH_OFFSET = 1, DASH_ALIGN = 2;
-
-Result<std::vector<double>> read_pattern(ValueRef v) {
-    return tarnolite_json::read_vec<double>(v, tarnolite_json::read_f64);
+// Lengths without a JSON form are written as values that read back as a
+// plain dash: -1 in the pattern, 0 for the offset.
+void write_dash_pattern(Writer& w, const std::vector<double>& pattern) {
+    w.begin_array();
+    for (double len : pattern) w.f64(std::isfinite(len) ? len : -1.0);
+    w.end_array();
 }
+void write_dash_offset(Writer& w, const double& offset) { w.f64(std::isfinite(offset) ? offset : 0.0); }
 
-Result<void> read_dash_field(Dash& d, std::size_t i, ValueRef v) {
-    switch (i) {
-        case DASH_PATTERN: d.pattern = TARNOLITE_TRY(read_pattern(v)); break;
-        case DASH_OFFSET: d.offset = TARNOLITE_TRY(tarnolite_json::read_f64(v)); break;
-        case DASH_ALIGN: d.align_corners = TARNOLITE_TRY(tarnolite_json::read_bool(v)); break;
-        default: break;
-    }
-    return {};
-}
+constexpr FieldSpec DASH_FIELDS[] = {
+    custom_field<&Dash::pattern, nullptr, &write_dash_pattern>("pattern"),
+    custom_field<&Dash::offset, nullptr, &write_dash_offset>("offset").optional(),
+    field<&Dash::align_corners>("align_corners").optional(),
+};
+constexpr RecordSpec DASH{"Dash", DASH_FIELDS};
 
 // ---- profiles
 
@@ -83,45 +88,45 @@ Result<PressurePoint> read_pressure_point(ValueRef v) {
     return p;
 }
 
-// A record of one required field "points": {"points": [...]} or [[...]].
-template <class Point, class ReadPoint>
-Result<std::vector<Point>> read_points_record(ValueRef v, std::string_view name, ReadPoint read_point) {
-    constexpr std::string_view KEYS[] = {"points"};
-    if (v.is_object()) {
-        std::vector<Point> points;
-        const auto seen = TARNOLITE_TRY(tarnolite_json::walk_fields(v, KEYS, [&](std::size_t, ValueRef value) -> Result<void> {
-            points = TARNOLITE_TRY(tarnolite_json::read_vec<Point>(value, read_point));
-            return {};
-        }));
-        if (!seen.test(0)) return std::unexpected(v.missing_field(KEYS[0]));
-        return points;
-    }
-    if (v.is_array()) {
-        SequenceReader e(v);
-        const auto first = e.next();
-        if (!first) return std::unexpected(v.invalid_length(0, tarnolite_json::struct_with_elements(name, 1)));
-        auto points = TARNOLITE_TRY(tarnolite_json::read_vec<Point>(*first, read_point));
-        TARNOLITE_TRY(e.finish());
-        return points;
-    }
-    return std::unexpected(v.invalid_type(tarnolite_json::struct_text(name)));
+void write_width_point(Writer& w, const WidthPoint& p) {
+    w.begin_array();
+    w.f64(p.t);
+    w.f64(p.left);
+    w.f64(p.right);
+    w.end_array();
 }
 
-void write_points_key(Writer& w) { w.key("points"); }
+void write_pressure_point(Writer& w, const PressurePoint& p) {
+    w.begin_array();
+    w.f64(p.t);
+    w.f64(p.pressure);
+    w.end_array();
+}
+
+template <class Point, auto Read>
+Result<std::vector<Point>> read_points(ValueRef v) {
+    return tarnolite_json::read_vec<Point>(v, Read);
+}
+template <class Point, auto Write>
+void write_points(Writer& w, const std::vector<Point>& points) {
+    w.begin_array();
+    for (const Point& p : points) Write(w, p);
+    w.end_array();
+}
+
+// Records of one required field "points": {"points": [...]} or [[...]].
+constexpr FieldSpec WIDTH_PROFILE_FIELDS[] = {
+    custom_field<&WidthProfile::points, &read_points<WidthPoint, &read_width_point>,
+                 &write_points<WidthPoint, &write_width_point>>("points"),
+};
+constexpr RecordSpec WIDTH_PROFILE{"WidthProfile", WIDTH_PROFILE_FIELDS};
+constexpr FieldSpec PRESSURE_PROFILE_FIELDS[] = {
+    custom_field<&PressureProfile::points, &read_points<PressurePoint, &read_pressure_point>,
+                 &write_points<PressurePoint, &write_pressure_point>>("points"),
+};
+constexpr RecordSpec PRESSURE_PROFILE{"PressureProfile", PRESSURE_PROFILE_FIELDS};
 
 // ---- stroke item
-
-enum StrokeField : std::size_t {
-    F_PAINT, F_WIDTH, F_CAP, F_JOIN, F_MITER_LIMIT, F_ALIGN, F_DASH, F_START_ARROW, F_END_ARROW, F_ARROW_SCALE,
-    F_PROFILE, F_BRUSH, F_OPACITY, F_BLEND, F_VISIBLE, F_EFFECTS, F_ARROW_ALIGN, F_OVERPRINT, F_GRADIENT_MODE,
-    F_PRESSURE, STROKE_FIELD_COUNT,
-};
-
-constexpr std::string_view STROKE_KEYS[STROKE_FIELD_COUNT] = {
-    "paint", "width", "cap", "join", "miter_limit", "align", "dash", "start_arrow", "end_arrow", "arrow_scale",
-    "profile", "brush", "opacity", "blend", "visible", "effects", "arrow_align", "overprint", "gradient_mode",
-    "pressure",
-};
 
 Result<std::array<double, 2>> read_arrow_scale(ValueRef v) {
     TARNOLITE_TRY(tarnolite_json::expect_length(v, 2));
@@ -131,39 +136,57 @@ Result<std::array<double, 2>> read_arrow_scale(ValueRef v) {
     scale[1] = TARNOLITE_TRY(tarnolite_json::read_f64(*e.next()));
     return scale;
 }
-
-template <class T, class F>
-Result<std::optional<T>> optional_of(ValueRef v, F read) {
-    return tarnolite_json::read_option<T>(v, read);
+void write_arrow_scale(Writer& w, const std::array<double, 2>& scale) {
+    w.begin_array();
+    w.f64(scale[0]);
+    w.f64(scale[1]);
+    w.end_array();
 }
 
-Result<void> read_stroke_field(StrokeLayer& s, std::size_t i, ValueRef v) {
-    switch (static_cast<StrokeField>(i)) {
-        case F_PAINT: s.paint = TARNOLITE_TRY(tarnolite_color::Paint::deserialize(v)); break;
-        case F_WIDTH: s.width = TARNOLITE_TRY(tarnolite_json::read_f64(v)); break;
-        case F_CAP: s.cap = TARNOLITE_TRY(read_line_cap(v)); break;
-        case F_JOIN: s.join = TARNOLITE_TRY(read_line_join(v)); break;
-        case F_MITER_LIMIT: s.miter_limit = TARNOLITE_TRY(tarnolite_json::read_f64(v)); break;
-        case F_ALIGN: s.align = TARNOLITE_TRY(read_stroke_align(v)); break;
-        case F_DASH: s.dash = TARNOLITE_TRY(read_optional_dash(v)); break;
-        case F_START_ARROW: s.start_arrow = TARNOLITE_TRY(read_optional_arrowhead(v)); break;
-        case F_END_ARROW: s.end_arrow = TARNOLITE_TRY(read_optional_arrowhead(v)); break;
-        case F_ARROW_SCALE: s.arrow_scale = TARNOLITE_TRY(read_arrow_scale(v)); break;
-        case F_PROFILE: s.profile = TARNOLITE_TRY(optional_of<WidthProfile>(v, read_width_profile)); break;
-        case F_BRUSH: s.brush = TARNOLITE_TRY(optional_of<std::string>(v, tarnolite_json::read_string)); break;
-        case F_OPACITY: s.opacity = TARNOLITE_TRY(tarnolite_json::read_f32(v)); break;
-        case F_BLEND: s.blend = TARNOLITE_TRY(tarnolite_color::blend::read_blend_mode(v)); break;
-        case F_VISIBLE: s.visible = TARNOLITE_TRY(tarnolite_json::read_bool(v)); break;
-        case F_EFFECTS: s.effects = TARNOLITE_TRY(Effect::deserialize(v)); break;
-        case F_ARROW_ALIGN: s.arrow_align = TARNOLITE_TRY(read_arrow_align(v)); break;
-        case F_OVERPRINT: s.overprint = TARNOLITE_TRY(tarnolite_json::read_bool(v)); break;
-        case F_GRADIENT_MODE: s.gradient_mode = TARNOLITE_TRY(read_stroke_gradient_mode(v)); break;
-        case F_PRESSURE: s.pressure = TARNOLITE_TRY(optional_of<PressureProfile>(v, read_pressure_profile)); break;
-        case STROKE_FIELD_COUNT: break;
-    }
-    return {};
-}
+}  // namespace
 
+// The stroke's keys in the order written; fields at their defaults are left
+// out, "paint" and "width" (both required) always written.
+namespace {
+using tarnolite_color::blend::read_blend_mode;
+using tarnolite_color::blend::write_blend_mode;
+constexpr FieldSpec STROKE_FIELDS[] = {
+    field<&StrokeLayer::paint>("paint"),
+    field<&StrokeLayer::width>("width"),
+    field<&StrokeLayer::cap>("cap").optional().omit(Omit::WhenDefault),
+    field<&StrokeLayer::join>("join").optional().omit(Omit::WhenDefault),
+    field<&StrokeLayer::miter_limit>("miter_limit").optional().omit(Omit::WhenDefault),
+    custom_field<&StrokeLayer::align, &read_stroke_align, &write_stroke_align>("align").optional().omit(Omit::WhenDefault),
+    field<&StrokeLayer::dash>("dash").optional().omit(Omit::WhenEmpty),
+    field<&StrokeLayer::start_arrow>("start_arrow").optional().omit(Omit::WhenEmpty),
+    field<&StrokeLayer::end_arrow>("end_arrow").optional().omit(Omit::WhenEmpty),
+    custom_field<&StrokeLayer::arrow_scale, &read_arrow_scale, &write_arrow_scale>("arrow_scale")
+        .optional()
+        .omit(Omit::WhenDefault),
+    field<&StrokeLayer::profile>("profile").optional().omit(Omit::WhenEmpty),
+    field<&StrokeLayer::brush>("brush").optional().omit(Omit::WhenEmpty),
+    field<&StrokeLayer::opacity>("opacity").optional().omit(Omit::WhenDefault),
+    custom_field<&StrokeLayer::blend, &read_blend_mode, &write_blend_mode>(tarnolite_color::blend::BLEND_KEY)
+        .optional()
+        .omit(Omit::WhenDefault),
+    field<&StrokeLayer::visible>("visible").optional().omit(Omit::WhenDefault),
+    custom_field<&StrokeLayer::effects, &read_effects, &write_effects>("effects").optional().omit(Omit::WhenEmpty),
+    custom_field<&StrokeLayer::arrow_align, &read_arrow_align, &write_arrow_align>("arrow_align")
+        .optional()
+        .omit(Omit::WhenDefault),
+    field<&StrokeLayer::overprint>("overprint").optional().omit(Omit::WhenDefault),
+    custom_field<&StrokeLayer::gradient_mode, &read_stroke_gradient_mode, &write_stroke_gradient_mode>("gradient_mode")
+        .optional()
+        .omit(Omit::WhenDefault),
+    field<&StrokeLayer::pressure>("pressure").optional().omit(Omit::WhenEmpty),
+};
+constexpr RecordSpec STROKE{"StrokeLayer", STROKE_FIELDS};
+
+constexpr FieldSpec SAVED_PROFILE_FIELDS[] = {
+    field<&SavedProfile::name>("name"),
+    field<&SavedProfile::profile>("profile"),
+};
+constexpr RecordSpec SAVED_PROFILE{"SavedProfile", SAVED_PROFILE_FIELDS};
 }  // namespace
 
 // ---- enumeration names
@@ -191,44 +214,11 @@ void write_stroke_gradient_mode(Writer& w, StrokeGradientMode v) { w.string(stro
 
 // ---- dashes
 
-Result<Dash> read_dash(ValueRef v) {
-    Dash d;
-    if (v.is_object()) {
-        const auto seen = TARNOLITE_TRY(tarnolite_json::walk_fields(
-            v, DASH_KEYS, [&](std::size_t i, ValueRef value) { return read_dash_field(d, i, value); }));
-        if (!seen.test(DASH_PATTERN)) return std::unexpected(v.missing_field(DASH_KEYS[DASH_PATTERN]));
-        return d;
-    }
-    if (v.is_array()) {
-        SequenceReader e(v);
-        for (std::size_t i = 0; i < 3; ++i) {
-            const auto element = e.next();
-            if (!element) {
-                if (i == 0) return std::unexpected(v.invalid_length(0, tarnolite_json::struct_with_elements("Dash", 3)));
-                break;
-            }
-            TARNOLITE_TRY(read_dash_field(d, i, *element));
-        }
-        TARNOLITE_TRY(e.finish());
-        return d;
-    }
-    return std::unexpected(v.invalid_type(tarnolite_json::struct_text("Dash")));
-}
+Result<Dash> read_dash(ValueRef v) { return tarnolite_json::read_record<Dash>(v, DASH); }
 
 Result<std::optional<Dash>> read_optional_dash(ValueRef v) { return tarnolite_json::read_option<Dash>(v, read_dash); }
 
-void write_dash(Writer& w, const Dash& dash) {
-    w.begin_object();
-    w.key(DASH_KEYS[DASH_PATTERN]);
-    w.begin_array();
-    for (double len : dash.pattern) w.f64(std::isfinite(len) ? len : -1.0);
-    w.end_array();
-    w.key(DASH_KEYS[DASH_OFFSET]);
-    w.f64(std::isfinite(dash.offset) ? dash.offset : 0.0);
-    w.key(DASH_KEYS[DASH_ALIGN]);
-    w.boolean(dash.align_corners);
-    w.end_object();
-}
+void write_dash(Writer& w, const Dash& dash) { tarnolite_json::write_record(w, DASH, dash); }
 
 void write_optional_dash(Writer& w, const std::optional<Dash>& dash) {
     if (dash) {
@@ -255,88 +245,25 @@ nlohmann::json arrowhead_value(const std::optional<Arrowhead>& head) {
 
 // ---- profiles
 
-Result<WidthProfile> read_width_profile(ValueRef v) {
-    return WidthProfile{TARNOLITE_TRY(read_points_record<WidthPoint>(v, "WidthProfile", read_width_point))};
-}
+Result<WidthProfile> read_width_profile(ValueRef v) { return tarnolite_json::read_record<WidthProfile>(v, WIDTH_PROFILE); }
 
 Result<PressureProfile> read_pressure_profile(ValueRef v) {
-    return PressureProfile{TARNOLITE_TRY(read_points_record<PressurePoint>(v, "PressureProfile", read_pressure_point))};
+    return tarnolite_json::read_record<PressureProfile>(v, PRESSURE_PROFILE);
 }
 
-Result<SavedProfile> read_saved_profile(ValueRef v) {
-    constexpr std::string_view KEYS[] = {"name", "profile"};
-    SavedProfile saved;
-    auto read_field = [&](std::size_t i, ValueRef value) -> Result<void> {
-        if (i == 0) {
-            saved.name = TARNOLITE_TRY(tarnolite_json::read_string(value));
-        } else {
-            saved.profile = TARNOLITE_TRY(read_width_profile(value));
-        }
-        return {};
-    };
-    if (v.is_object()) {
-        const auto seen = TARNOLITE_TRY(tarnolite_json::walk_fields(v, KEYS, read_field));
-        for (std::size_t i = 0; i < 2; ++i) {
-            if (!seen.test(i)) return std::unexpected(v.missing_field(KEYS[i]));
-        }
-        return saved;
-    }
-    if (v.is_array()) {
-        SequenceReader e(v);
-        for (std::size_t i = 0; i < 2; ++i) {
-            const auto element = e.next();
-            if (!element) {
-                return std::unexpected(v.invalid_length(i, tarnolite_json::struct_with_elements("SavedProfile", 2)));
-            }
-            TARNOLITE_TRY(read_field(i, *element));
-        }
-        TARNOLITE_TRY(e.finish());
-        return saved;
-    }
-    return std::unexpected(v.invalid_type(tarnolite_json::struct_text("SavedProfile")));
-}
+Result<SavedProfile> read_saved_profile(ValueRef v) { return tarnolite_json::read_record<SavedProfile>(v, SAVED_PROFILE); }
 
 Result<std::vector<SavedProfile>> read_saved_profiles(ValueRef v) {
     return tarnolite_json::read_vec<SavedProfile>(v, read_saved_profile);
 }
 
-void write_width_profile(Writer& w, const WidthProfile& profile) {
-    w.begin_object();
-    write_points_key(w);
-    w.begin_array();
-    for (const WidthPoint& p : profile.points) {
-        w.begin_array();
-        w.f64(p.t);
-        w.f64(p.left);
-        w.f64(p.right);
-        w.end_array();
-    }
-    w.end_array();
-    w.end_object();
-}
+void write_width_profile(Writer& w, const WidthProfile& profile) { tarnolite_json::write_record(w, WIDTH_PROFILE, profile); }
 
 void write_pressure_profile(Writer& w, const PressureProfile& profile) {
-    w.begin_object();
-    write_points_key(w);
-    w.begin_array();
-    for (const PressurePoint& p : profile.points) {
-        w.begin_array();
-        w.f64(p.t);
-        w.f64(p.pressure);
-        w.end_array();
-    }
-    w.end_array();
-    w.end_object();
+    tarnolite_json::write_record(w, PRESSURE_PROFILE, profile);
 }
 
-void write_saved_profile(Writer& w, const SavedProfile& saved) {
-    w.begin_object();
-    w.key("name");
-    w.string(saved.name);
-    w.key("profile");
-    write_width_profile(w, saved.profile);
-    w.end_object();
-}
+void write_saved_profile(Writer& w, const SavedProfile& saved) { tarnolite_json::write_record(w, SAVED_PROFILE, saved); }
 
 void write_saved_profiles(Writer& w, const std::vector<SavedProfile>& saved) {
     w.begin_array();
@@ -346,115 +273,11 @@ void write_saved_profiles(Writer& w, const std::vector<SavedProfile>& saved) {
 
 // ---- the stroke item
 
-Result<StrokeLayer> StrokeLayer::deserialize(ValueRef v) {
-    StrokeLayer s;
-    if (v.is_object()) {
-        const auto seen = TARNOLITE_TRY(tarnolite_json::walk_fields(
-            v, STROKE_KEYS, [&](std::size_t i, ValueRef value) { return read_stroke_field(s, i, value); }));
-        // Paint is reported before width when both are missing.
-        if (!seen.test(F_PAINT)) return std::unexpected(v.missing_field(STROKE_KEYS[F_PAINT]));
-        if (!seen.test(F_WIDTH)) return std::unexpected(v.missing_field(STROKE_KEYS[F_WIDTH]));
-        return s;
-    }
-    if (v.is_array()) {
-        SequenceReader e(v);
-        for (std::size_t i = 0; i < STROKE_FIELD_COUNT; ++i) {
-            const auto element = e.next();
-            if (!element) {
-                if (i < 2) {
-                    return std::unexpected(
-                        v.invalid_length(i, tarnolite_json::struct_with_elements("StrokeLayer", STROKE_FIELD_COUNT)));
-                }
-                break;
-            }
-            TARNOLITE_TRY(read_stroke_field(s, i, *element));
-        }
-        TARNOLITE_TRY(e.finish());
-        return s;
-    }
-    return std::unexpected(v.invalid_type(tarnolite_json::struct_text("StrokeLayer")));
-}
+Result<StrokeLayer> StrokeLayer::deserialize(ValueRef v) { return tarnolite_json::read_record<StrokeLayer>(v, STROKE); }
 
 Result<StrokeLayer> read_stroke_layer(ValueRef body) { return StrokeLayer::deserialize(body); }
 
-void write_stroke_fields(Writer& w, const StrokeLayer& s) {
-    w.key(STROKE_KEYS[F_PAINT]);
-    s.paint.serialize(w);
-    w.key(STROKE_KEYS[F_WIDTH]);
-    w.f64(s.width);
-    if (s.cap != LineCap::Butt) {
-        w.key(STROKE_KEYS[F_CAP]);
-        write_line_cap(w, s.cap);
-    }
-    if (s.join != LineJoin::Miter) {
-        w.key(STROKE_KEYS[F_JOIN]);
-        write_line_join(w, s.join);
-    }
-    if (!(s.miter_limit == 10.0)) {
-        w.key(STROKE_KEYS[F_MITER_LIMIT]);
-        w.f64(s.miter_limit);
-    }
-    if (s.align != StrokeAlign::Center) {
-        w.key(STROKE_KEYS[F_ALIGN]);
-        write_stroke_align(w, s.align);
-    }
-    if (s.dash) {
-        w.key(STROKE_KEYS[F_DASH]);
-        write_dash(w, *s.dash);
-    }
-    if (s.start_arrow) {
-        w.key(STROKE_KEYS[F_START_ARROW]);
-        write_arrowhead(w, *s.start_arrow);
-    }
-    if (s.end_arrow) {
-        w.key(STROKE_KEYS[F_END_ARROW]);
-        write_arrowhead(w, *s.end_arrow);
-    }
-    if (!(s.arrow_scale[0] == 100.0) || !(s.arrow_scale[1] == 100.0)) {
-        w.key(STROKE_KEYS[F_ARROW_SCALE]);
-        w.begin_array();
-        w.f64(s.arrow_scale[0]);
-        w.f64(s.arrow_scale[1]);
-        w.end_array();
-    }
-    if (s.profile) {
-        w.key(STROKE_KEYS[F_PROFILE]);
-        write_width_profile(w, *s.profile);
-    }
-    if (s.brush) {
-        w.key(STROKE_KEYS[F_BRUSH]);
-        w.string(*s.brush);
-    }
-    if (!(s.opacity == 1.0f)) {
-        w.key(STROKE_KEYS[F_OPACITY]);
-        w.f32(s.opacity);
-    }
-    tarnolite_color::blend::write_blend_member(w, s.blend);
-    if (!s.visible) {
-        w.key(STROKE_KEYS[F_VISIBLE]);
-        w.boolean(false);
-    }
-    if (!s.effects.empty()) {
-        w.key(STROKE_KEYS[F_EFFECTS]);
-        write_effects(w, s.effects);
-    }
-    if (s.arrow_align != ArrowAlign::Extend) {
-        w.key(STROKE_KEYS[F_ARROW_ALIGN]);
-        write_arrow_align(w, s.arrow_align);
-    }
-    if (s.overprint) {
-        w.key(STROKE_KEYS[F_OVERPRINT]);
-        w.boolean(true);
-    }
-    if (s.gradient_mode != StrokeGradientMode::Within) {
-        w.key(STROKE_KEYS[F_GRADIENT_MODE]);
-        write_stroke_gradient_mode(w, s.gradient_mode);
-    }
-    if (s.pressure) {
-        w.key(STROKE_KEYS[F_PRESSURE]);
-        write_pressure_profile(w, *s.pressure);
-    }
-}
+void write_stroke_fields(Writer& w, const StrokeLayer& s) { tarnolite_json::write_fields(w, STROKE, s); }
 
 // ---- record hooks
 
