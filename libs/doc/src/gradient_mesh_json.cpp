@@ -2,18 +2,21 @@
 
 #include "record_json.hpp"
 #include "tarnolite/color/color_json.hpp"
+#include "tarnolite/json/record.hpp"
 
 namespace tarnolite_doc::live {
 
 using namespace json_detail;
+using tarnolite_json::FieldSpec;
+using tarnolite_json::Forms;
+using tarnolite_json::RecordSpec;
+using tarnolite_json::Surplus;
+using tarnolite_json::custom_field;
+using tarnolite_json::field;
 
 namespace {
 
-constexpr std::string_view MESH_KEYS[] = {"rows", "cols", "points"};
-constexpr RecordShape MESH{"GradientMesh", MESH_KEYS, 0b111};
-constexpr std::string_view POINT_KEYS[] = {"p", "color", "opacity", "handles"};
-constexpr RecordShape POINT{"MeshPoint", POINT_KEYS, 0b11};
-
+// The four handle offsets of a point, each {"x", "y"}.
 Result<std::array<tarnolite_geom::Vec2, 4>> read_handles(ValueRef v) {
     constexpr std::string_view EXPECTED = "an array of length 4";
     if (!v.is_array()) return std::unexpected(v.invalid_type(EXPECTED));
@@ -28,60 +31,45 @@ Result<std::array<tarnolite_geom::Vec2, 4>> read_handles(ValueRef v) {
     TARNOLITE_TRY(no_surplus(v, elements.consumed(), 4));
     return out;
 }
+void write_handles(Writer& w, const std::array<tarnolite_geom::Vec2, 4>& handles) {
+    w.begin_array();
+    for (const auto& h : handles) write_point(w, tarnolite_geom::Point{h.x, h.y});
+    w.end_array();
+}
+void write_position(Writer& w, const tarnolite_geom::Point& p) { write_point(w, p); }
+
+// Every key is always written. Surplus array elements are worded by where
+// the array stands.
+constexpr FieldSpec POINT_FIELDS[] = {
+    custom_field<&MeshPoint::p, &read_point, &write_position>("p"),
+    custom_field<&MeshPoint::color, &tarnolite_color::read_color, &tarnolite_color::write_color>("color"),
+    field<&MeshPoint::opacity>("opacity").optional(),
+    custom_field<&MeshPoint::handles, &read_handles, &write_handles>("handles").optional(),
+};
+constexpr RecordSpec POINT{"MeshPoint", POINT_FIELDS, Forms::ObjectOrArray, Surplus::BySource};
+
+Result<std::vector<MeshPoint>> read_mesh_points(ValueRef v) { return tarnolite_json::read_vec<MeshPoint>(v, read_mesh_point); }
+void write_mesh_points(Writer& w, const std::vector<MeshPoint>& points) {
+    w.begin_array();
+    for (const MeshPoint& p : points) write_mesh_point(w, p);
+    w.end_array();
+}
+
+constexpr FieldSpec MESH_FIELDS[] = {
+    field<&GradientMesh::rows>("rows"),
+    field<&GradientMesh::cols>("cols"),
+    custom_field<&GradientMesh::points, &read_mesh_points, &write_mesh_points>("points"),
+};
+constexpr RecordSpec MESH{"GradientMesh", MESH_FIELDS, Forms::ObjectOrArray, Surplus::BySource};
 
 }  // namespace
 
-Result<MeshPoint> read_mesh_point(ValueRef v) {
-    MeshPoint m;
-    TARNOLITE_TRY(read_record_fields(v, POINT, [&](std::size_t i, ValueRef e) -> Result<void> {
-        switch (i) {
-            case 0: m.p = TARNOLITE_TRY(read_point(e)); break;
-            case 1: m.color = TARNOLITE_TRY(tarnolite_color::read_color(e)); break;
-            case 2: m.opacity = TARNOLITE_TRY(tarnolite_json::read_f32(e)); break;
-            default: m.handles = TARNOLITE_TRY(read_handles(e)); break;
-        }
-        return {};
-    }));
-    return m;
-}
+Result<MeshPoint> read_mesh_point(ValueRef v) { return tarnolite_json::read_record<MeshPoint>(v, POINT); }
 
-void write_mesh_point(Writer& w, const MeshPoint& m) {
-    w.begin_object();
-    w.key("p");
-    write_point(w, m.p);
-    w.key("color");
-    tarnolite_color::write_color(w, m.color);
-    w.key("opacity");
-    w.f32(m.opacity);
-    w.key("handles");
-    w.begin_array();
-    for (const auto& h : m.handles) write_point(w, tarnolite_geom::Point{h.x, h.y});
-    w.end_array();
-    w.end_object();
-}
+void write_mesh_point(Writer& w, const MeshPoint& m) { tarnolite_json::write_record(w, POINT, m); }
 
-Result<GradientMesh> read_gradient_mesh(ValueRef v) {
-    GradientMesh mesh;
-    TARNOLITE_TRY(read_record_fields(v, MESH, [&](std::size_t i, ValueRef e) -> Result<void> {
-        switch (i) {
-            case 0: mesh.rows = TARNOLITE_TRY(tarnolite_json::read_u32(e)); break;
-            case 1: mesh.cols = TARNOLITE_TRY(tarnolite_json::read_u32(e)); break;
-            default: mesh.points = TARNOLITE_TRY(tarnolite_json::read_vec<MeshPoint>(e, read_mesh_point)); break;
-        }
-        return {};
-    }));
-    return mesh;
-}
+Result<GradientMesh> read_gradient_mesh(ValueRef v) { return tarnolite_json::read_record<GradientMesh>(v, MESH); }
 
-void write_gradient_mesh_fields(Writer& w, const GradientMesh& mesh) {
-    w.key("rows");
-    w.u64(mesh.rows);
-    w.key("cols");
-    w.u64(mesh.cols);
-    w.key("points");
-    w.begin_array();
-    for (const auto& p : mesh.points) write_mesh_point(w, p);
-    w.end_array();
-}
+void write_gradient_mesh_fields(Writer& w, const GradientMesh& mesh) { tarnolite_json::write_fields(w, MESH, mesh); }
 
 }  // namespace tarnolite_doc::live

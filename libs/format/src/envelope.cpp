@@ -1,32 +1,11 @@
 #include "envelope.hpp"
 
+#include "file_records.hpp"
 #include "tarnolite/json/writer.hpp"
 
 namespace tarnolite_format {
 
 namespace {
-
-void write_image(tarnolite_json::Writer& w, const Image& image) {
-    w.begin_object();
-    w.key("mime");
-    w.string(image.mime);
-    if (!image.data.empty()) {
-        w.key("data");
-        w.string(image.data);
-    }
-    if (image.blob) {
-        w.key("blob");
-        w.begin_array();
-        w.u64(image.blob->first);
-        w.u64(image.blob->second);
-        w.end_array();
-    }
-    if (image.proxy) {
-        w.key("proxy");
-        w.boolean(true);
-    }
-    w.end_object();
-}
 
 tarnolite_json::Writer::Layout layout(bool indent) {
     return indent ? tarnolite_json::Writer::Layout::Pretty : tarnolite_json::Writer::Layout::Compact;
@@ -69,7 +48,7 @@ void Envelope::field(std::string_view key, std::string_view text) {
 FormatResult<void> Envelope::field(std::string_view key, const Image& image) {
     std::string value;
     tarnolite_json::Writer w(value, layout(m_indent));
-    write_image(w, image);
+    records::write_image(w, image);
     raw(key, value);
     return {};
 }
@@ -77,12 +56,7 @@ FormatResult<void> Envelope::field(std::string_view key, const Image& image) {
 FormatResult<void> Envelope::field(std::string_view key, const std::map<std::string, Image>& images) {
     std::string value;
     tarnolite_json::Writer w(value, layout(m_indent));
-    w.begin_object();
-    for (const auto& [name, image] : images) {
-        w.key(name);
-        write_image(w, image);
-    }
-    w.end_object();
+    records::write_image_map(w, images);
     raw(key, value);
     return {};
 }

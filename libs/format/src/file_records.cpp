@@ -4,31 +4,50 @@
 #include "tarnolite/doc/doc_json.hpp"
 #include "tarnolite/json/error.hpp"
 #include "tarnolite/json/reader.hpp"
+#include "tarnolite/json/record.hpp"
 #include "tarnolite/json/value_ref.hpp"
 
 namespace tarnolite_format::records {
 
+using tarnolite_json::FieldSpec;
+using tarnolite_json::Forms;
+using tarnolite_json::Omit;
+using tarnolite_json::RecordSpec;
 using tarnolite_json::Result;
 using tarnolite_json::ValueRef;
+using tarnolite_json::Writer;
+using tarnolite_json::custom_field;
+using tarnolite_json::field;
 
 namespace {
 
-enum ImageKey : std::size_t { I_MIME, I_DATA, I_BLOB, I_PROXY };
-constexpr std::string_view IMAGE_KEYS[] = {"mime", "data", "blob", "proxy"};
+using Blob = std::pair<std::uint64_t, std::uint64_t>;
 
-enum FileKey : std::size_t { F_FORMAT, F_VERSION, F_DOCUMENT, F_IMAGES, F_PROFILES };
-constexpr std::string_view FILE_KEYS[] = {"format", "version", "document", "images", "profiles"};
-
-enum HeadKey : std::size_t { H_PREVIEW, H_PDF };
-constexpr std::string_view HEAD_KEYS[] = {"preview", "pdf"};
-
-Result<std::pair<std::uint64_t, std::uint64_t>> read_blob(ValueRef v) {
-    TARNOLITE_TRY(tarnolite_json::expect_length(v, 2));
-    std::uint64_t pair[2] = {};
-    std::size_t i = 0;
-    for (ValueRef e : v.elements()) pair[i++] = TARNOLITE_TRY(tarnolite_json::read_u64(e));
-    return std::pair{pair[0], pair[1]};
+Result<std::optional<Blob>> read_blob(ValueRef v) {
+    return tarnolite_json::read_option<Blob>(v, [](ValueRef pair) -> Result<Blob> {
+        TARNOLITE_TRY(tarnolite_json::expect_length(pair, 2));
+        std::uint64_t at[2] = {};
+        std::size_t i = 0;
+        for (ValueRef e : pair.elements()) at[i++] = TARNOLITE_TRY(tarnolite_json::read_u64(e));
+        return Blob{at[0], at[1]};
+    });
 }
+void write_blob(Writer& w, const std::optional<Blob>& blob) {
+    w.begin_array();
+    w.u64(blob->first);
+    w.u64(blob->second);
+    w.end_array();
+}
+
+// The records of the envelope are objects only. An image holds its bytes
+// either as base64 text ("data") or as a place in the blob tail.
+constexpr FieldSpec IMAGE_FIELDS[] = {
+    field<&Image::mime>("mime"),
+    field<&Image::data>("data").optional().omit(Omit::WhenEmpty),
+    custom_field<&Image::blob, &read_blob, &write_blob>("blob").optional().omit(Omit::WhenEmpty),
+    field<&Image::proxy>("proxy").optional().omit(Omit::WhenDefault),
+};
+constexpr RecordSpec IMAGE{"Image", IMAGE_FIELDS, Forms::ObjectOnly};
 
 // A map of image records; a key given twice keeps its last record.
 Result<std::map<std::string, Image>> read_image_map(ValueRef v) {
@@ -38,58 +57,55 @@ Result<std::map<std::string, Image>> read_image_map(ValueRef v) {
     return out;
 }
 
-Result<std::optional<Image>> read_optional_image(ValueRef v) {
-    if (v.is_null()) return std::optional<Image>();
-    return std::optional<Image>(TARNOLITE_TRY(read_image(v)));
+Result<std::optional<Image>> read_optional_image(ValueRef v) { return tarnolite_json::read_option<Image>(v, read_image); }
+void write_optional_image(Writer& w, const std::optional<Image>& image) {
+    if (image) {
+        write_image(w, *image);
+    } else {
+        w.null();
+    }
 }
+
+// The document's repair warnings go to the reader's context.
+Result<tarnolite_doc::Document> read_document(ValueRef v, std::vector<std::string>& warnings) {
+    return tarnolite_doc::read_document(v, warnings);
+}
+Result<void> write_document(Writer& w, const tarnolite_doc::Document& doc) { return tarnolite_doc::write_document(w, doc); }
+
+constexpr FieldSpec FILE_FIELDS[] = {
+    field<&File::format>("format"),
+    field<&File::version>("version"),
+    custom_field<&File::document, &read_document, &write_document>("document"),
+    custom_field<&File::images, &read_image_map, &write_image_map>("images").optional(),
+    custom_field<&File::profiles, &read_image_map, &write_image_map>("profiles").optional(),
+};
+constexpr RecordSpec FILE{"File", FILE_FIELDS, Forms::ObjectOnly};
+
+constexpr FieldSpec HEAD_FIELDS[] = {
+    custom_field<&Head::preview, &read_optional_image, &write_optional_image>("preview").optional(),
+    custom_field<&Head::pdf, &read_optional_image, &write_optional_image>("pdf").optional(),
+};
+constexpr RecordSpec HEAD{"Head", HEAD_FIELDS, Forms::ObjectOnly};
 
 }  // namespace
 
-Result<Image> read_image(ValueRef v) {
-    if (!v.is_object()) return std::unexpected(v.invalid_type(tarnolite_json::struct_text("Image")));
-    Image image;
-    const auto seen = TARNOLITE_TRY(tarnolite_json::walk_fields(v, IMAGE_KEYS, [&](std::size_t i, ValueRef e) -> Result<void> {
-        switch (i) {
-            case I_MIME: image.mime = TARNOLITE_TRY(tarnolite_json::read_string(e)); break;
-            case I_DATA: image.data = TARNOLITE_TRY(tarnolite_json::read_string(e)); break;
-            case I_BLOB: image.blob = TARNOLITE_TRY(tarnolite_json::read_option<std::pair<std::uint64_t, std::uint64_t>>(e, read_blob)); break;
-            case I_PROXY: image.proxy = TARNOLITE_TRY(tarnolite_json::read_bool(e)); break;
-            default: break;
-        }
-        return {};
-    }));
-    if (!seen.test(I_MIME)) return std::unexpected(v.missing_field(IMAGE_KEYS[I_MIME]));
-    return image;
+Result<Image> read_image(ValueRef v) { return tarnolite_json::read_record<Image>(v, IMAGE); }
+
+void write_image(Writer& w, const Image& image) { tarnolite_json::write_record(w, IMAGE, image); }
+
+void write_image_map(Writer& w, const std::map<std::string, Image>& images) {
+    w.begin_object();
+    for (const auto& [name, image] : images) {
+        w.key(name);
+        write_image(w, image);
+    }
+    w.end_object();
 }
 
 Result<File> read_file(ValueRef v, std::vector<std::string>& warnings) {
-    if (!v.is_object()) return std::unexpected(v.invalid_type(tarnolite_json::struct_text("File")));
-    File file;
-    const auto seen = TARNOLITE_TRY(tarnolite_json::walk_fields(v, FILE_KEYS, [&](std::size_t i, ValueRef e) -> Result<void> {
-        switch (i) {
-            case F_FORMAT: file.format = TARNOLITE_TRY(tarnolite_json::read_string(e)); break;
-            case F_VERSION: file.version = TARNOLITE_TRY(tarnolite_json::read_u32(e)); break;
-            case F_DOCUMENT: file.document = TARNOLITE_TRY(tarnolite_doc::read_document(e, warnings)); break;
-            case F_IMAGES: file.images = TARNOLITE_TRY(read_image_map(e)); break;
-            case F_PROFILES: file.profiles = TARNOLITE_TRY(read_image_map(e)); break;
-            default: break;
-        }
-        return {};
-    }));
-    for (std::size_t key : {F_FORMAT, F_VERSION, F_DOCUMENT}) {
-        if (!seen.test(key)) return std::unexpected(v.missing_field(FILE_KEYS[key]));
-    }
-    return file;
+    return tarnolite_json::read_record<File>(v, FILE, warnings);
 }
 
-Result<Head> read_head(ValueRef v) {
-    if (!v.is_object()) return std::unexpected(v.invalid_type(tarnolite_json::struct_text("Head")));
-    Head head;
-    TARNOLITE_TRY(tarnolite_json::walk_fields(v, HEAD_KEYS, [&](std::size_t i, ValueRef e) -> Result<void> {
-        (i == H_PREVIEW ? head.preview : head.pdf) = TARNOLITE_TRY(read_optional_image(e));
-        return {};
-    }));
-    return head;
-}
+Result<Head> read_head(ValueRef v) { return tarnolite_json::read_record<Head>(v, HEAD); }
 
 }  // namespace tarnolite_format::records

@@ -1,6 +1,8 @@
-// Reading the envelope records (File, Head, Image) from a parsed JSON text.
+// The envelope records (File, Head, Image): read from a parsed JSON text;
+// images also written (the envelope writer streams the rest itself).
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,5 +15,9 @@ namespace tarnolite_format::records {
 // The document's repair warnings are added to `warnings`.
 [[nodiscard]] tarnolite_json::Result<File> read_file(tarnolite_json::ValueRef v, std::vector<std::string>& warnings);
 [[nodiscard]] tarnolite_json::Result<Head> read_head(tarnolite_json::ValueRef v);
+
+// "mime" always; "data", "blob" and "proxy" only when set.
+void write_image(tarnolite_json::Writer& w, const Image& image);
+void write_image_map(tarnolite_json::Writer& w, const std::map<std::string, Image>& images);
 
 }  // namespace tarnolite_format::records
