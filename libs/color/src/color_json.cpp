@@ -3,6 +3,7 @@
 #include <span>
 
 #include "tarnolite/json/reader.hpp"
+#include "tarnolite/json/record.hpp"
 #include "tarnolite/json/value_ref.hpp"
 #include "tarnolite/json/writer.hpp"
 
@@ -17,59 +18,28 @@ namespace {
 constexpr std::string_view MODEL_KEY = "model";
 constexpr std::string_view MODEL_NAMES[] = {"rgb", "cmyk", "gray", "lab"};
 
-// Component keys of each model, in writing order.
-constexpr std::string_view RGB_KEYS[] = {"r", "g", "b"};
-constexpr std::string_view CMYK_KEYS[] = {"c", "m", "y", "k"};
-constexpr std::string_view GRAY_KEYS[] = {"k"};
-constexpr std::string_view LAB_KEYS[] = {"l", "a", "b"};
+using tarnolite_json::FieldSpec;
+using tarnolite_json::RecordSpec;
+using tarnolite_json::field;
 
-struct ModelShape {
-    std::span<const std::string_view> keys;
-    std::string_view variant;        // "struct variant Color::Rgb"
-    std::string_view with_elements;  // "struct variant Color::Rgb with 3 elements"
+// The components of each model, in writing order, beside the "model" tag.
+constexpr FieldSpec RGB_FIELDS[] = {field<&Rgb::r>("r"), field<&Rgb::g>("g"), field<&Rgb::b>("b")};
+constexpr RecordSpec RGB{"variant Color::Rgb", RGB_FIELDS};
+constexpr FieldSpec CMYK_FIELDS[] = {
+    field<&Cmyk::c>("c"),
+    field<&Cmyk::m>("m"),
+    field<&Cmyk::y>("y"),
+    field<&Cmyk::k>("k"),
 };
+constexpr RecordSpec CMYK{"variant Color::Cmyk", CMYK_FIELDS};
+constexpr FieldSpec GRAY_FIELDS[] = {field<&Gray::k>("k")};
+constexpr RecordSpec GRAY{"variant Color::Gray", GRAY_FIELDS};
+constexpr FieldSpec LAB_FIELDS[] = {field<&Lab::l>("l"), field<&Lab::a>("a"), field<&Lab::b>("b")};
+constexpr RecordSpec LAB{"variant Color::Lab", LAB_FIELDS};
 
-constexpr ModelShape SHAPES[] = {
-    {RGB_KEYS, "struct variant Color::Rgb", "struct variant Color::Rgb with 3 elements"},
-    {CMYK_KEYS, "struct variant Color::Cmyk", "struct variant Color::Cmyk with 4 elements"},
-    {GRAY_KEYS, "struct variant Color::Gray", "struct variant Color::Gray with 1 element"},
-    {LAB_KEYS, "struct variant Color::Lab", "struct variant Color::Lab with 3 elements"},
-};
-
-// The components of one model from the body of the tagged object or array.
-Result<std::array<float, 4>> read_components(ValueRef body, const ModelShape& shape) {
-    std::array<float, 4> c{};
-    const std::size_t n = shape.keys.size();
-    if (body.is_object()) {
-        const auto seen = TARNOLITE_TRY(
-            tarnolite_json::walk_fields(body, shape.keys, [&](std::size_t i, ValueRef value) -> Result<void> {
-                c[i] = TARNOLITE_TRY(tarnolite_json::read_f32(value));
-                return {};
-            }));
-        for (std::size_t i = 0; i < n; ++i) {
-            if (!seen.test(i)) return std::unexpected(body.missing_field(shape.keys[i]));
-        }
-        return c;
-    }
-    if (body.is_array()) {
-        tarnolite_json::SequenceReader elements(body);
-        for (std::size_t i = 0; i < n; ++i) {
-            const auto e = elements.next();
-            if (!e) return std::unexpected(body.invalid_length(i, shape.with_elements));
-            c[i] = TARNOLITE_TRY(tarnolite_json::read_f32(*e));
-        }
-        TARNOLITE_TRY(elements.finish());
-        return c;
-    }
-    return std::unexpected(body.invalid_type(shape.variant));
-}
-
-void write_components(Writer& w, std::span<const std::string_view> keys, std::initializer_list<float> values) {
-    auto key = keys.begin();
-    for (float v : values) {
-        w.key(*key++);
-        w.f32(v);
-    }
+template <class Components, const RecordSpec& Spec>
+Result<Color> read_model(ValueRef body) {
+    return Color(TARNOLITE_TRY(tarnolite_json::read_record<Components>(body, Spec)));
 }
 
 }  // namespace
@@ -81,13 +51,13 @@ void write_color(Writer& w, const Color& color) {
     w.key(MODEL_KEY);
     w.string(model_name(color.model()));
     if (const Rgb* v = color.if_rgb()) {
-        write_components(w, RGB_KEYS, {v->r, v->g, v->b});
+        tarnolite_json::write_fields(w, RGB, *v);
     } else if (const Cmyk* v = color.if_cmyk()) {
-        write_components(w, CMYK_KEYS, {v->c, v->m, v->y, v->k});
+        tarnolite_json::write_fields(w, CMYK, *v);
     } else if (const Gray* v = color.if_gray()) {
-        write_components(w, GRAY_KEYS, {v->k});
+        tarnolite_json::write_fields(w, GRAY, *v);
     } else if (const Lab* v = color.if_lab()) {
-        write_components(w, LAB_KEYS, {v->l, v->a, v->b});
+        tarnolite_json::write_fields(w, LAB, *v);
     }
     w.end_object();
 }
@@ -95,12 +65,11 @@ void write_color(Writer& w, const Color& color) {
 Result<Color> read_color(ValueRef v) {
     const tarnolite_json::Tagged tagged =
         TARNOLITE_TRY(tarnolite_json::read_tagged(v, MODEL_KEY, "Color", MODEL_NAMES));
-    const auto c = TARNOLITE_TRY(read_components(tagged.body, SHAPES[tagged.variant]));
     switch (static_cast<Model>(tagged.variant)) {
-        case Model::Rgb: return Color::rgb(c[0], c[1], c[2]);
-        case Model::Cmyk: return Color::cmyk(c[0], c[1], c[2], c[3]);
-        case Model::Gray: return Color::gray(c[0]);
-        case Model::Lab: return Color::lab(c[0], c[1], c[2]);
+        case Model::Rgb: return read_model<Rgb, RGB>(tagged.body);
+        case Model::Cmyk: return read_model<Cmyk, CMYK>(tagged.body);
+        case Model::Gray: return read_model<Gray, GRAY>(tagged.body);
+        case Model::Lab: return read_model<Lab, LAB>(tagged.body);
     }
     return Color();
 }

@@ -7,13 +7,13 @@
 
 #include <array>
 
-#include "json_record.hpp"
+#include "json_values.hpp"
 
 namespace tarnolite_color {
 
 namespace gradient {
 
-using json_detail::RecordShape;
+using namespace json_detail;
 using tarnolite_json::Result;
 using tarnolite_json::ValueRef;
 using tarnolite_json::Writer;
@@ -22,170 +22,95 @@ namespace {
 
 constexpr std::array<std::string_view, 3> KIND_NAMES{"Linear", "Radial", "Freeform"};
 
-constexpr std::array<std::string_view, 6> STOP_KEYS{"offset",   "color",  "opacity",
-                                                    "midpoint", "swatch", "tint"};
-constexpr RecordShape STOP_SHAPE{"GradientStop", STOP_KEYS, 0b000011};
-
-constexpr std::array<std::string_view, 2> GRADIENT_KEYS{"kind", "stops"};
-constexpr RecordShape GRADIENT_SHAPE{"Gradient", GRADIENT_KEYS, 0b11};
-
-constexpr std::array<std::string_view, 4> GEOM_KEYS{"start", "end", "aspect", "focal"};
-constexpr RecordShape GEOM_SHAPE{"GradientGeom", GEOM_KEYS, 0b0011};
-
-constexpr std::array<std::string_view, 5> PAINT_KEYS{"gradient", "geom", "angle", "swatch", "freeform"};
-constexpr RecordShape PAINT_SHAPE{"GradientPaint", PAINT_KEYS, 0b00001};
-
-}  // namespace
-
-void GradientStop::serialize(Writer& w) const {
-    w.begin_object();
-    w.key(STOP_KEYS[0]);
-    w.f32(offset);
-    w.key(STOP_KEYS[1]);
-    tarnolite_color::write_color(w, color);
-    w.key(STOP_KEYS[2]);
-    w.f32(opacity);
-    w.key(STOP_KEYS[3]);
-    w.f32(midpoint);
-    if (swatch) {
-        w.key(STOP_KEYS[4]);
-        w.string(*swatch);
-    }
-    if (tint != 1.0f) {
-        w.key(STOP_KEYS[5]);
-        w.f32(tint);
-    }
-    w.end_object();
+void write_name(Writer& w, const std::optional<std::string>& name) { w.string(*name); }
+void write_focal(Writer& w, const std::optional<tarnolite_geom::Point>& p) { write_point(w, *p); }
+Result<std::optional<tarnolite_geom::Point>> read_focal(ValueRef v) {
+    return tarnolite_json::read_option<tarnolite_geom::Point>(v, &read_point);
 }
 
-Result<GradientStop> GradientStop::deserialize(ValueRef v) {
-    GradientStop stop;
-    TARNOLITE_TRY(
-        json_detail::read_record_fields(v, STOP_SHAPE, [&](std::size_t i, ValueRef value) -> Result<void> {
-            switch (i) {
-            case 0: stop.offset = TARNOLITE_TRY(tarnolite_json::read_f32(value)); break;
-            case 1: stop.color = TARNOLITE_TRY(tarnolite_color::read_color(value)); break;
-            case 2: stop.opacity = TARNOLITE_TRY(tarnolite_json::read_f32(value)); break;
-            case 3: stop.midpoint = TARNOLITE_TRY(tarnolite_json::read_f32(value)); break;
-            case 4: stop.swatch = TARNOLITE_TRY(json_detail::read_optional_string(value)); break;
-            default: stop.tint = TARNOLITE_TRY(tarnolite_json::read_f32(value)); break;
-            }
-            return {};
-        }));
-    return stop;
-}
+// A stop writes its swatch only when linked and its tint only when not
+// exactly 1.
+constexpr FieldSpec STOP_FIELDS[] = {
+    field<&GradientStop::offset>("offset"),
+    custom_field<&GradientStop::color, &tarnolite_color::read_color, &tarnolite_color::write_color>("color"),
+    field<&GradientStop::opacity>("opacity").optional(),
+    field<&GradientStop::midpoint>("midpoint").optional(),
+    custom_field<&GradientStop::swatch, &read_optional_string, &write_name>("swatch").optional().omit(Omit::WhenEmpty),
+    field<&GradientStop::tint>("tint").optional().omit(Omit::WhenDefault),
+};
+constexpr RecordSpec STOP{"GradientStop", STOP_FIELDS};
 
-void Gradient::serialize(Writer& w) const {
-    w.begin_object();
-    w.key(GRADIENT_KEYS[0]);
-    w.string(gradient_kind_name(kind));
-    w.key(GRADIENT_KEYS[1]);
+Result<GradientKind> read_kind(ValueRef v) { return tarnolite_json::read_enum<GradientKind>(v, KIND_NAMES); }
+void write_kind(Writer& w, const GradientKind& kind) { w.string(gradient_kind_name(kind)); }
+Result<std::vector<GradientStop>> read_stops(ValueRef v) {
+    return tarnolite_json::read_vec<GradientStop>(v, &GradientStop::deserialize);
+}
+void write_stops(Writer& w, const std::vector<GradientStop>& stops) {
     w.begin_array();
     for (const GradientStop& stop : stops) stop.serialize(w);
     w.end_array();
-    w.end_object();
 }
 
-Result<Gradient> Gradient::deserialize(ValueRef v) {
-    Gradient g;
-    TARNOLITE_TRY(json_detail::read_record_fields(
-        v, GRADIENT_SHAPE, [&](std::size_t i, ValueRef value) -> Result<void> {
-            if (i == 0) {
-                g.kind = TARNOLITE_TRY(tarnolite_json::read_enum<GradientKind>(value, KIND_NAMES));
-            } else {
-                g.stops =
-                    TARNOLITE_TRY(tarnolite_json::read_vec<GradientStop>(value, &GradientStop::deserialize));
-            }
-            return {};
-        }));
-    return g;
-}
+constexpr FieldSpec GRADIENT_FIELDS[] = {
+    custom_field<&Gradient::kind, &read_kind, &write_kind>("kind"),
+    custom_field<&Gradient::stops, &read_stops, &write_stops>("stops"),
+};
+constexpr RecordSpec GRADIENT{"Gradient", GRADIENT_FIELDS};
 
-void GradientGeom::serialize(Writer& w) const {
-    w.begin_object();
-    w.key(GEOM_KEYS[0]);
-    json_detail::write_point(w, start);
-    w.key(GEOM_KEYS[1]);
-    json_detail::write_point(w, end);
-    w.key(GEOM_KEYS[2]);
-    w.f64(aspect);
-    if (focal) {
-        w.key(GEOM_KEYS[3]);
-        json_detail::write_point(w, *focal);
-    }
-    w.end_object();
-}
+constexpr FieldSpec GEOM_FIELDS[] = {
+    custom_field<&GradientGeom::start, &read_point, &write_point>("start"),
+    custom_field<&GradientGeom::end, &read_point, &write_point>("end"),
+    field<&GradientGeom::aspect>("aspect").optional(),
+    custom_field<&GradientGeom::focal, &read_focal, &write_focal>("focal").optional().omit(Omit::WhenEmpty),
+};
+constexpr RecordSpec GEOM{"GradientGeom", GEOM_FIELDS};
 
-Result<GradientGeom> GradientGeom::deserialize(ValueRef v) {
-    GradientGeom g;
-    TARNOLITE_TRY(
-        json_detail::read_record_fields(v, GEOM_SHAPE, [&](std::size_t i, ValueRef value) -> Result<void> {
-            switch (i) {
-            case 0: g.start = TARNOLITE_TRY(json_detail::read_point(value)); break;
-            case 1: g.end = TARNOLITE_TRY(json_detail::read_point(value)); break;
-            case 2: g.aspect = TARNOLITE_TRY(tarnolite_json::read_f64(value)); break;
-            default:
-                g.focal = TARNOLITE_TRY(
-                    tarnolite_json::read_option<tarnolite_geom::Point>(value, &json_detail::read_point));
-                break;
-            }
-            return {};
-        }));
-    return g;
+Result<Gradient> read_gradient(ValueRef v) { return Gradient::deserialize(v); }
+void write_gradient(Writer& w, const Gradient& g) { g.serialize(w); }
+Result<std::optional<GradientGeom>> read_geom(ValueRef v) {
+    return tarnolite_json::read_option<GradientGeom>(v, &GradientGeom::deserialize);
 }
+void write_geom(Writer& w, const std::optional<GradientGeom>& g) { g->serialize(w); }
+Result<std::optional<freeform::Freeform>> read_freeform(ValueRef v) {
+    return tarnolite_json::read_option<freeform::Freeform>(v, &freeform::Freeform::deserialize);
+}
+void write_freeform(Writer& w, const std::optional<freeform::Freeform>& f) { f->serialize(w); }
 
-void GradientPaint::serialize_members(Writer& w) const {
-    w.key(PAINT_KEYS[0]);
-    gradient.serialize(w);
-    if (geom) {
-        w.key(PAINT_KEYS[1]);
-        geom->serialize(w);
-    }
-    w.key(PAINT_KEYS[2]);
-    w.f64(angle);
-    if (swatch) {
-        w.key(PAINT_KEYS[3]);
-        w.string(*swatch);
-    }
-    if (freeform) {
-        w.key(PAINT_KEYS[4]);
-        freeform->serialize(w);
-    }
-}
+// The gradient paint's keys also sit beside a paint's "type".
+constexpr FieldSpec PAINT_FIELDS[] = {
+    custom_field<&GradientPaint::gradient, &read_gradient, &write_gradient>("gradient"),
+    custom_field<&GradientPaint::geom, &read_geom, &write_geom>("geom").optional().omit(Omit::WhenEmpty),
+    field<&GradientPaint::angle>("angle").optional(),
+    custom_field<&GradientPaint::swatch, &read_optional_string, &write_name>("swatch").optional().omit(Omit::WhenEmpty),
+    custom_field<&GradientPaint::freeform, &read_freeform, &write_freeform>("freeform").optional().omit(Omit::WhenEmpty),
+};
+constexpr RecordSpec PAINT{"GradientPaint", PAINT_FIELDS};
 
-void GradientPaint::serialize(Writer& w) const {
-    w.begin_object();
-    serialize_members(w);
-    w.end_object();
-}
+}  // namespace
 
-Result<GradientPaint> GradientPaint::deserialize(ValueRef v) {
-    GradientPaint p;
-    TARNOLITE_TRY(
-        json_detail::read_record_fields(v, PAINT_SHAPE, [&](std::size_t i, ValueRef value) -> Result<void> {
-            switch (i) {
-            case 0: p.gradient = TARNOLITE_TRY(Gradient::deserialize(value)); break;
-            case 1:
-                p.geom = TARNOLITE_TRY(
-                    tarnolite_json::read_option<GradientGeom>(value, &GradientGeom::deserialize));
-                break;
-            case 2: p.angle = TARNOLITE_TRY(tarnolite_json::read_f64(value)); break;
-            case 3: p.swatch = TARNOLITE_TRY(json_detail::read_optional_string(value)); break;
-            default:
-                p.freeform = TARNOLITE_TRY(
-                    tarnolite_json::read_option<freeform::Freeform>(value, &freeform::Freeform::deserialize));
-                break;
-            }
-            return {};
-        }));
-    return p;
-}
+void GradientStop::serialize(Writer& w) const { tarnolite_json::write_record(w, STOP, *this); }
+
+Result<GradientStop> GradientStop::deserialize(ValueRef v) { return tarnolite_json::read_record<GradientStop>(v, STOP); }
+
+void Gradient::serialize(Writer& w) const { tarnolite_json::write_record(w, GRADIENT, *this); }
+
+Result<Gradient> Gradient::deserialize(ValueRef v) { return tarnolite_json::read_record<Gradient>(v, GRADIENT); }
+
+void GradientGeom::serialize(Writer& w) const { tarnolite_json::write_record(w, GEOM, *this); }
+
+Result<GradientGeom> GradientGeom::deserialize(ValueRef v) { return tarnolite_json::read_record<GradientGeom>(v, GEOM); }
+
+void GradientPaint::serialize_members(Writer& w) const { tarnolite_json::write_fields(w, PAINT, *this); }
+
+void GradientPaint::serialize(Writer& w) const { tarnolite_json::write_record(w, PAINT, *this); }
+
+Result<GradientPaint> GradientPaint::deserialize(ValueRef v) { return tarnolite_json::read_record<GradientPaint>(v, PAINT); }
 
 }  // namespace gradient
 
 namespace freeform {
 
-using json_detail::RecordShape;
+using namespace json_detail;
 using tarnolite_json::Result;
 using tarnolite_json::ValueRef;
 using tarnolite_json::Writer;
@@ -194,92 +119,59 @@ namespace {
 
 constexpr std::array<std::string_view, 2> MODE_NAMES{"points", "lines"};
 
-constexpr std::array<std::string_view, 4> POINT_KEYS{"at", "color", "opacity", "spread"};
-constexpr RecordShape POINT_SHAPE{"FreeformPoint", POINT_KEYS, 0b0011};
-
-constexpr std::array<std::string_view, 3> FREEFORM_KEYS{"points", "lines", "mode"};
-constexpr RecordShape FREEFORM_SHAPE{"Freeform", FREEFORM_KEYS, 0b001};
-
 Result<std::vector<std::size_t>> read_line(ValueRef v) {
     return tarnolite_json::read_vec<std::size_t>(v, [](ValueRef e) -> Result<std::size_t> {
         return static_cast<std::size_t>(TARNOLITE_TRY(tarnolite_json::read_u64(e)));
     });
 }
-
-}  // namespace
-
-void FreeformPoint::serialize(Writer& w) const {
-    w.begin_object();
-    w.key(POINT_KEYS[0]);
-    json_detail::write_point(w, at);
-    w.key(POINT_KEYS[1]);
-    tarnolite_color::write_color(w, color);
-    w.key(POINT_KEYS[2]);
-    w.f32(opacity);
-    w.key(POINT_KEYS[3]);
-    w.f32(spread);
-    w.end_object();
+Result<std::vector<std::vector<std::size_t>>> read_lines(ValueRef v) {
+    return tarnolite_json::read_vec<std::vector<std::size_t>>(v, &read_line);
 }
-
-Result<FreeformPoint> FreeformPoint::deserialize(ValueRef v) {
-    FreeformPoint p;
-    TARNOLITE_TRY(
-        json_detail::read_record_fields(v, POINT_SHAPE, [&](std::size_t i, ValueRef value) -> Result<void> {
-            switch (i) {
-            case 0: p.at = TARNOLITE_TRY(json_detail::read_point(value)); break;
-            case 1: p.color = TARNOLITE_TRY(tarnolite_color::read_color(value)); break;
-            case 2: p.opacity = TARNOLITE_TRY(tarnolite_json::read_f32(value)); break;
-            default: p.spread = TARNOLITE_TRY(tarnolite_json::read_f32(value)); break;
-            }
-            return {};
-        }));
-    return p;
+void write_lines(Writer& w, const std::vector<std::vector<std::size_t>>& lines) {
+    w.begin_array();
+    for (const std::vector<std::size_t>& line : lines) {
+        w.begin_array();
+        for (std::size_t index : line) w.u64(index);
+        w.end_array();
+    }
+    w.end_array();
 }
-
-void Freeform::serialize(Writer& w) const {
-    w.begin_object();
-    w.key(FREEFORM_KEYS[0]);
+Result<FreeformMode> read_mode(ValueRef v) { return tarnolite_json::read_enum<FreeformMode>(v, MODE_NAMES); }
+void write_mode(Writer& w, const FreeformMode& mode) { w.string(freeform_mode_name(mode)); }
+Result<std::vector<FreeformPoint>> read_points(ValueRef v) {
+    return tarnolite_json::read_vec<FreeformPoint>(v, &FreeformPoint::deserialize);
+}
+void write_points(Writer& w, const std::vector<FreeformPoint>& points) {
     w.begin_array();
     for (const FreeformPoint& p : points) p.serialize(w);
     w.end_array();
-    if (!lines.empty()) {
-        w.key(FREEFORM_KEYS[1]);
-        w.begin_array();
-        for (const std::vector<std::size_t>& line : lines) {
-            w.begin_array();
-            for (std::size_t index : line) w.u64(index);
-            w.end_array();
-        }
-        w.end_array();
-    }
-    if (mode == FreeformMode::Lines) {
-        w.key(FREEFORM_KEYS[2]);
-        w.string(freeform_mode_name(mode));
-    }
-    w.end_object();
 }
 
-Result<Freeform> Freeform::deserialize(ValueRef v) {
-    Freeform f;
-    TARNOLITE_TRY(json_detail::read_record_fields(
-        v, FREEFORM_SHAPE, [&](std::size_t i, ValueRef value) -> Result<void> {
-            switch (i) {
-            case 0:
-                f.points = TARNOLITE_TRY(
-                    tarnolite_json::read_vec<FreeformPoint>(value, &FreeformPoint::deserialize));
-                break;
-            case 1:
-                f.lines =
-                    TARNOLITE_TRY(tarnolite_json::read_vec<std::vector<std::size_t>>(value, &read_line));
-                break;
-            default:
-                f.mode = TARNOLITE_TRY(tarnolite_json::read_enum<FreeformMode>(value, MODE_NAMES));
-                break;
-            }
-            return {};
-        }));
-    return f;
-}
+constexpr FieldSpec POINT_FIELDS[] = {
+    custom_field<&FreeformPoint::at, &read_point, &write_point>("at"),
+    custom_field<&FreeformPoint::color, &tarnolite_color::read_color, &tarnolite_color::write_color>("color"),
+    field<&FreeformPoint::opacity>("opacity").optional(),
+    field<&FreeformPoint::spread>("spread").optional(),
+};
+constexpr RecordSpec POINT{"FreeformPoint", POINT_FIELDS};
+
+// "lines" only when there are any, "mode" only in lines mode.
+constexpr FieldSpec FREEFORM_FIELDS[] = {
+    custom_field<&Freeform::points, &read_points, &write_points>("points"),
+    custom_field<&Freeform::lines, &read_lines, &write_lines>("lines").optional().omit(Omit::WhenEmpty),
+    custom_field<&Freeform::mode, &read_mode, &write_mode>("mode").optional().omit(Omit::WhenDefault),
+};
+constexpr RecordSpec FREEFORM{"Freeform", FREEFORM_FIELDS};
+
+}  // namespace
+
+void FreeformPoint::serialize(Writer& w) const { tarnolite_json::write_record(w, POINT, *this); }
+
+Result<FreeformPoint> FreeformPoint::deserialize(ValueRef v) { return tarnolite_json::read_record<FreeformPoint>(v, POINT); }
+
+void Freeform::serialize(Writer& w) const { tarnolite_json::write_record(w, FREEFORM, *this); }
+
+Result<Freeform> Freeform::deserialize(ValueRef v) { return tarnolite_json::read_record<Freeform>(v, FREEFORM); }
 
 }  // namespace freeform
 

@@ -1,4 +1,4 @@
-#include "json_record.hpp"
+#include "json_values.hpp"
 
 #include <array>
 
@@ -6,28 +6,14 @@ namespace tarnolite_color::json_detail {
 
 namespace {
 
-constexpr std::array<std::string_view, 2> POINT_KEYS{"x", "y"};
-constexpr RecordShape POINT_SHAPE{"Point", POINT_KEYS, 0b11};
+constexpr FieldSpec POINT_FIELDS[] = {field<&tarnolite_geom::Point::x>("x"), field<&tarnolite_geom::Point::y>("y")};
+constexpr RecordSpec POINT{"Point", POINT_FIELDS};
 
 }  // namespace
 
-void write_point(Writer& w, const tarnolite_geom::Point& p) {
-    w.begin_object();
-    w.key(POINT_KEYS[0]);
-    w.f64(p.x);
-    w.key(POINT_KEYS[1]);
-    w.f64(p.y);
-    w.end_object();
-}
+void write_point(Writer& w, const tarnolite_geom::Point& p) { tarnolite_json::write_record(w, POINT, p); }
 
-Result<tarnolite_geom::Point> read_point(ValueRef v) {
-    tarnolite_geom::Point p;
-    TARNOLITE_TRY(read_record_fields(v, POINT_SHAPE, [&](std::size_t i, ValueRef value) -> Result<void> {
-        (i == 0 ? p.x : p.y) = TARNOLITE_TRY(tarnolite_json::read_f64(value));
-        return {};
-    }));
-    return p;
-}
+Result<tarnolite_geom::Point> read_point(ValueRef v) { return tarnolite_json::read_record<tarnolite_geom::Point>(v, POINT); }
 
 void write_affine(Writer& w, const tarnolite_geom::Affine& xf) {
     w.begin_array();

@@ -4,11 +4,11 @@
 
 #include <array>
 
-#include "json_record.hpp"
+#include "json_values.hpp"
 
 namespace tarnolite_color {
 
-using json_detail::RecordShape;
+using namespace json_detail;
 using tarnolite_json::Result;
 using tarnolite_json::ValueRef;
 using tarnolite_json::Writer;
@@ -18,44 +18,36 @@ namespace {
 constexpr std::string_view KEY_TYPE = "type";
 constexpr std::array<std::string_view, 4> VARIANT_NAMES{"none", "solid", "gradient", "pattern"};
 
-constexpr std::array<std::string_view, 3> SOLID_KEYS{"color", "swatch", "tint"};
-constexpr RecordShape SOLID_SHAPE{"variant Paint::Solid", SOLID_KEYS, 0b001};
+// The variants' members sit beside "type". A linked colour's tint is written
+// when it is not exactly 1; a pattern's placement when it is not the
+// identity (-0 counts as 0; a NaN coefficient is not the identity).
+void write_swatch_name(Writer& w, const std::optional<std::string>& name) { w.string(*name); }
 
-constexpr std::array<std::string_view, 2> PATTERN_KEYS{"pattern", "xf"};
-constexpr RecordShape PATTERN_SHAPE{"variant Paint::Pattern", PATTERN_KEYS, 0b01};
+constexpr FieldSpec SOLID_FIELDS[] = {
+    custom_field<&Paint::Solid::color, &tarnolite_color::read_color, &tarnolite_color::write_color>("color"),
+    custom_field<&Paint::Solid::swatch, &read_optional_string, &write_swatch_name>("swatch").optional().omit(Omit::WhenEmpty),
+    field<&Paint::Solid::tint>("tint").optional().omit(Omit::WhenDefault),
+};
+constexpr RecordSpec SOLID{"variant Paint::Solid", SOLID_FIELDS};
+
+constexpr FieldSpec PATTERN_FIELDS[] = {
+    field<&Paint::Pattern::pattern>("pattern"),
+    custom_field<&Paint::Pattern::xf, &read_affine, &write_affine>("xf").optional().omit(Omit::WhenDefault),
+};
+constexpr RecordSpec PATTERN{"variant Paint::Pattern", PATTERN_FIELDS};
 
 Result<Paint> read_none(ValueRef body) {
     // Whatever else a none paint's object holds is ignored.
-    if (body.is_array()) TARNOLITE_TRY(json_detail::no_surplus(body, 0, 0));
+    if (body.is_array()) TARNOLITE_TRY(no_surplus(body, 0, 0));
     return Paint::none();
 }
 
 Result<Paint> read_solid(ValueRef body) {
-    Paint::Solid solid;
-    TARNOLITE_TRY(json_detail::read_record_fields(
-        body, SOLID_SHAPE, [&](std::size_t i, ValueRef value) -> Result<void> {
-            switch (i) {
-            case 0: solid.color = TARNOLITE_TRY(tarnolite_color::read_color(value)); break;
-            case 1: solid.swatch = TARNOLITE_TRY(json_detail::read_optional_string(value)); break;
-            default: solid.tint = TARNOLITE_TRY(tarnolite_json::read_f32(value)); break;
-            }
-            return {};
-        }));
-    return Paint(std::move(solid));
+    return Paint(TARNOLITE_TRY(tarnolite_json::read_record<Paint::Solid>(body, SOLID)));
 }
 
 Result<Paint> read_pattern(ValueRef body) {
-    Paint::Pattern pattern;
-    TARNOLITE_TRY(json_detail::read_record_fields(
-        body, PATTERN_SHAPE, [&](std::size_t i, ValueRef value) -> Result<void> {
-            if (i == 0) {
-                pattern.pattern = TARNOLITE_TRY(tarnolite_json::read_string(value));
-            } else {
-                pattern.xf = TARNOLITE_TRY(json_detail::read_affine(value));
-            }
-            return {};
-        }));
-    return Paint(std::move(pattern));
+    return Paint(TARNOLITE_TRY(tarnolite_json::read_record<Paint::Pattern>(body, PATTERN)));
 }
 
 }  // namespace
@@ -65,27 +57,11 @@ void Paint::serialize(Writer& w) const {
     w.key(KEY_TYPE);
     w.string(VARIANT_NAMES[static_cast<std::size_t>(kind())]);
     if (const Solid* s = if_solid()) {
-        w.key(SOLID_KEYS[0]);
-        tarnolite_color::write_color(w, s->color);
-        if (s->swatch) {
-            w.key(SOLID_KEYS[1]);
-            w.string(*s->swatch);
-        }
-        // Exact: a tint of 0.99999 is written.
-        if (s->tint != 1.0f) {
-            w.key(SOLID_KEYS[2]);
-            w.f32(s->tint);
-        }
+        tarnolite_json::write_fields(w, SOLID, *s);
     } else if (const gradient::GradientPaint* g = if_gradient()) {
         g->serialize_members(w);
     } else if (const Pattern* p = if_pattern()) {
-        w.key(PATTERN_KEYS[0]);
-        w.string(p->pattern);
-        // -0 counts as 0; a NaN coefficient is not the identity.
-        if (!(p->xf == tarnolite_geom::Affine::identity())) {
-            w.key(PATTERN_KEYS[1]);
-            json_detail::write_affine(w, p->xf);
-        }
+        tarnolite_json::write_fields(w, PATTERN, *p);
     }
     w.end_object();
 }

@@ -2,77 +2,40 @@
 
 #include <array>
 
-#include "json_record.hpp"
+#include "json_values.hpp"
 
 namespace tarnolite_color::swatch {
 
-using json_detail::RecordShape;
+using namespace json_detail;
 using tarnolite_json::Result;
 using tarnolite_json::ValueRef;
 using tarnolite_json::Writer;
 
 namespace {
 
-constexpr std::array<std::string_view, 4> SWATCH_KEYS{"name", "paint", "global", "spot"};
-constexpr RecordShape SWATCH_SHAPE{"Swatch", SWATCH_KEYS, 0b0011};
+constexpr FieldSpec SWATCH_FIELDS[] = {
+    field<&Swatch::name>("name"),
+    field<&Swatch::paint>("paint"),
+    field<&Swatch::global>("global").optional(),
+    field<&Swatch::spot>("spot").optional(),
+};
+constexpr RecordSpec SWATCH{"Swatch", SWATCH_FIELDS};
 
-constexpr std::array<std::string_view, 2> GROUP_KEYS{"name", "swatches"};
-constexpr RecordShape GROUP_SHAPE{"SwatchGroup", GROUP_KEYS, 0b11};
+constexpr FieldSpec GROUP_FIELDS[] = {
+    field<&SwatchGroup::name>("name"),
+    field<&SwatchGroup::swatches>("swatches"),
+};
+constexpr RecordSpec GROUP{"SwatchGroup", GROUP_FIELDS};
 
 }  // namespace
 
-void Swatch::serialize(Writer& w) const {
-    w.begin_object();
-    w.key(SWATCH_KEYS[0]);
-    w.string(name);
-    w.key(SWATCH_KEYS[1]);
-    paint.serialize(w);
-    w.key(SWATCH_KEYS[2]);
-    w.boolean(global);
-    w.key(SWATCH_KEYS[3]);
-    w.boolean(spot);
-    w.end_object();
-}
+void Swatch::serialize(Writer& w) const { tarnolite_json::write_record(w, SWATCH, *this); }
 
-Result<Swatch> Swatch::deserialize(ValueRef v) {
-    Swatch s;
-    TARNOLITE_TRY(
-        json_detail::read_record_fields(v, SWATCH_SHAPE, [&](std::size_t i, ValueRef value) -> Result<void> {
-            switch (i) {
-            case 0: s.name = TARNOLITE_TRY(tarnolite_json::read_string(value)); break;
-            case 1: s.paint = TARNOLITE_TRY(Paint::deserialize(value)); break;
-            case 2: s.global = TARNOLITE_TRY(tarnolite_json::read_bool(value)); break;
-            default: s.spot = TARNOLITE_TRY(tarnolite_json::read_bool(value)); break;
-            }
-            return {};
-        }));
-    return s;
-}
+Result<Swatch> Swatch::deserialize(ValueRef v) { return tarnolite_json::read_record<Swatch>(v, SWATCH); }
 
-void SwatchGroup::serialize(Writer& w) const {
-    w.begin_object();
-    w.key(GROUP_KEYS[0]);
-    w.string(name);
-    w.key(GROUP_KEYS[1]);
-    w.begin_array();
-    for (const Swatch& s : swatches) s.serialize(w);
-    w.end_array();
-    w.end_object();
-}
+void SwatchGroup::serialize(Writer& w) const { tarnolite_json::write_record(w, GROUP, *this); }
 
-Result<SwatchGroup> SwatchGroup::deserialize(ValueRef v) {
-    SwatchGroup g;
-    TARNOLITE_TRY(
-        json_detail::read_record_fields(v, GROUP_SHAPE, [&](std::size_t i, ValueRef value) -> Result<void> {
-            if (i == 0) {
-                g.name = TARNOLITE_TRY(tarnolite_json::read_string(value));
-            } else {
-                g.swatches = TARNOLITE_TRY(tarnolite_json::read_vec<Swatch>(value, &Swatch::deserialize));
-            }
-            return {};
-        }));
-    return g;
-}
+Result<SwatchGroup> SwatchGroup::deserialize(ValueRef v) { return tarnolite_json::read_record<SwatchGroup>(v, GROUP); }
 
 void write_value(Writer& w, const Swatch& swatch) { swatch.serialize(w); }
 
