@@ -1,6 +1,7 @@
 #include "tarnolite/doc/blend_spec_json.hpp"
 
 #include "record_json.hpp"
+#include "tarnolite/json/record.hpp"
 #include "tarnolite/geom/path_json.hpp"
 
 namespace tarnolite_doc::live {
@@ -9,8 +10,6 @@ using namespace json_detail;
 
 namespace {
 
-constexpr std::string_view SPEC_KEYS[] = {"spacing", "orientation", "spine", "keyAnchors", "starts"};
-constexpr RecordShape SPEC{"BlendSpec", SPEC_KEYS, 0};
 constexpr std::string_view SPACINGS[] = {"smoothColor", "steps", "distance"};
 constexpr std::string_view ORIENTATIONS[] = {"alignToPage", "alignToPath"};
 
@@ -59,50 +58,41 @@ void write_blend_spacing(Writer& w, const BlendSpacing& s) {
     }
 }
 
-Result<BlendSpec> read_blend_spec(ValueRef v) {
-    BlendSpec spec;
-    TARNOLITE_TRY(read_record_fields(v, SPEC, [&](std::size_t i, ValueRef e) -> Result<void> {
-        switch (i) {
-            case 0: spec.spacing = TARNOLITE_TRY(read_blend_spacing(e)); break;
-            case 1: spec.orientation = TARNOLITE_TRY(read_unit_enum<BlendOrientation>(e, ORIENTATIONS)); break;
-            case 2: spec.spine = TARNOLITE_TRY(read_opt(e, tarnolite_geom::path::read_path)); break;
-            case 3: spec.key_anchors = TARNOLITE_TRY(tarnolite_json::read_vec<std::uint32_t>(e, tarnolite_json::read_u32)); break;
-            default: spec.starts = TARNOLITE_TRY(tarnolite_json::read_vec<std::optional<std::uint32_t>>(e, read_opt_u32)); break;
-        }
-        return {};
-    }));
-    return spec;
+namespace {
+
+using tarnolite_json::FieldSpec;
+using tarnolite_json::Forms;
+using tarnolite_json::Omit;
+using tarnolite_json::RecordSpec;
+using tarnolite_json::custom_field;
+using tarnolite_json::enum_field;
+using tarnolite_json::field;
+
+constexpr RecordSpec record(std::string_view name, std::span<const FieldSpec> fields) {
+    return {name, fields, Forms::ObjectOrArray, tarnolite_json::Surplus::BySource};
 }
 
-void write_blend_spec(Writer& w, const BlendSpec& spec) {
-    w.begin_object();
-    w.key("spacing");
-    write_blend_spacing(w, spec.spacing);
-    w.key("orientation");
-    write_name(w, spec.orientation, ORIENTATIONS);
-    if (spec.spine) {
-        w.key("spine");
-        tarnolite_geom::path::write_path(w, *spec.spine);
-    }
-    if (!spec.key_anchors.empty()) {
-        w.key("keyAnchors");
-        w.begin_array();
-        for (std::uint32_t k : spec.key_anchors) w.u64(k);
-        w.end_array();
-    }
-    if (!spec.starts.empty()) {
-        w.key("starts");
-        w.begin_array();
-        for (const auto& s : spec.starts) {
-            if (s) {
-                w.u64(*s);
-            } else {
-                w.null();
-            }
-        }
-        w.end_array();
-    }
-    w.end_object();
+Result<std::optional<tarnolite_geom::path::PathData>> read_spine(ValueRef v) {
+    return read_opt(v, tarnolite_geom::path::read_path);
 }
+void write_spine(Writer& w, const std::optional<tarnolite_geom::path::PathData>& spine) {
+    tarnolite_geom::path::write_path(w, *spine);
+}
+
+// The spine, key anchors and starts only when there are any.
+constexpr FieldSpec SPEC_FIELDS[] = {
+    custom_field<&BlendSpec::spacing, &read_blend_spacing, &write_blend_spacing>("spacing").optional(),
+    enum_field<&BlendSpec::orientation, ORIENTATIONS>("orientation").optional(),
+    custom_field<&BlendSpec::spine, &read_spine, &write_spine>("spine").optional().omit(Omit::WhenEmpty),
+    field<&BlendSpec::key_anchors>("keyAnchors").optional().omit(Omit::WhenEmpty),
+    field<&BlendSpec::starts>("starts").optional().omit(Omit::WhenEmpty),
+};
+constexpr RecordSpec SPEC = record("BlendSpec", SPEC_FIELDS);
+
+}  // namespace
+
+Result<BlendSpec> read_blend_spec(ValueRef v) { return tarnolite_json::read_record<BlendSpec>(v, SPEC); }
+
+void write_blend_spec(Writer& w, const BlendSpec& spec) { tarnolite_json::write_record(w, SPEC, spec); }
 
 }  // namespace tarnolite_doc::live

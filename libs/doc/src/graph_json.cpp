@@ -1,6 +1,7 @@
 #include "tarnolite/doc/graph_json.hpp"
 
 #include "record_json.hpp"
+#include "tarnolite/json/record.hpp"
 
 namespace tarnolite_doc::graph {
 
@@ -12,25 +13,6 @@ constexpr std::string_view KINDS[] = {"column", "stackedColumn", "bar", "stacked
                                       "area",   "scatter",       "pie", "radar"};
 constexpr std::string_view TICK_LENGTHS[] = {"none", "short", "full"};
 constexpr std::string_view SIDES[] = {"left", "right", "both"};
-
-constexpr std::string_view PAINT_KEYS[] = {"fill", "stroke", "strokeWidth"};
-constexpr RecordShape SERIES_PAINT{"SeriesPaint", PAINT_KEYS, 0};
-
-enum Key : std::size_t {
-    SERIES_PAINTS, KIND, SERIES_KINDS, RECT, SERIES, CATEGORIES, ROWS, BLANKS, COLUMN_WIDTH, CLUSTER_WIDTH, LEGEND,
-    TICKS, AXIS_MIN, AXIS_MAX, VALUE_AXIS, SEPARATE_SCALES, RIGHT_SERIES, RIGHT_TICKS, RIGHT_AXIS_MIN, RIGHT_AXIS_MAX,
-    TICK_LENGTH, TICK_MARKS, RIGHT_TICK_LENGTH, RIGHT_TICK_MARKS, CATEGORY_TICK_LENGTH, CATEGORY_TICK_MARKS,
-    TICKS_BETWEEN_LABELS, PREFIX, SUFFIX, RIGHT_PREFIX, RIGHT_SUFFIX, MARK_POINTS, CONNECT_POINTS, EDGE_TO_EDGE, PLACED,
-    KEY_COUNT,
-};
-constexpr std::string_view KEYS[KEY_COUNT] = {
-    "seriesPaints", "kind", "seriesKinds", "rect", "series", "categories", "rows", "blanks", "columnWidth",
-    "clusterWidth", "legend", "ticks", "axisMin", "axisMax", "valueAxis", "separateScales", "rightSeries",
-    "rightTicks", "rightAxisMin", "rightAxisMax", "tickLength", "tickMarks", "rightTickLength", "rightTickMarks",
-    "categoryTickLength", "categoryTickMarks", "ticksBetweenLabels", "prefix", "suffix", "rightPrefix",
-    "rightSuffix", "markPoints", "connectPoints", "edgeToEdge", "placed",
-};
-constexpr RecordShape GRAPH{"GraphSpec", KEYS, 0};
 
 Result<std::array<std::uint64_t, 2>> read_blank(ValueRef v) {
     constexpr std::string_view EXPECTED = "an array of length 2";
@@ -46,66 +28,106 @@ Result<std::array<std::uint64_t, 2>> read_blank(ValueRef v) {
     return out;
 }
 
-Result<std::vector<double>> read_row(ValueRef v) { return tarnolite_json::read_vec<double>(v, tarnolite_json::read_f64); }
-
-Result<std::vector<std::string>> read_strings(ValueRef v) {
-    return tarnolite_json::read_vec<std::string>(v, tarnolite_json::read_string);
+Result<std::vector<std::array<std::uint64_t, 2>>> read_blanks(ValueRef v) {
+    return tarnolite_json::read_vec<std::array<std::uint64_t, 2>>(v, read_blank);
 }
-
-Result<std::optional<GraphKind>> read_opt_kind(ValueRef v) { return read_opt(v, read_graph_kind); }
-
-void write_strings(Writer& w, const std::vector<std::string>& list) {
+void write_blanks(Writer& w, const std::vector<std::array<std::uint64_t, 2>>& blanks) {
     w.begin_array();
-    for (const auto& s : list) w.string(s);
+    for (const auto& b : blanks) write_u64_list(w, b);
     w.end_array();
 }
 
-Result<void> read_field(GraphSpec& g, std::size_t i, ValueRef v) {
-    using tarnolite_json::read_bool;
-    using tarnolite_json::read_f64;
-    using tarnolite_json::read_string;
-    using tarnolite_json::read_u64;
-    switch (i) {
-        case SERIES_PAINTS: g.series_paints = TARNOLITE_TRY(tarnolite_json::read_vec<SeriesPaint>(v, read_series_paint)); break;
-        case KIND: g.kind = TARNOLITE_TRY(read_graph_kind(v)); break;
-        case SERIES_KINDS:
-            g.series_kinds = TARNOLITE_TRY(tarnolite_json::read_vec<std::optional<GraphKind>>(v, read_opt_kind));
-            break;
-        case RECT: g.rect = TARNOLITE_TRY(read_rect(v)); break;
-        case SERIES: g.series = TARNOLITE_TRY(read_strings(v)); break;
-        case CATEGORIES: g.categories = TARNOLITE_TRY(read_strings(v)); break;
-        case ROWS: g.rows = TARNOLITE_TRY(tarnolite_json::read_vec<std::vector<double>>(v, read_row)); break;
-        case BLANKS: g.blanks = TARNOLITE_TRY((tarnolite_json::read_vec<std::array<std::uint64_t, 2>>(v, read_blank))); break;
-        case COLUMN_WIDTH: g.column_width = TARNOLITE_TRY(read_f64(v)); break;
-        case CLUSTER_WIDTH: g.cluster_width = TARNOLITE_TRY(read_f64(v)); break;
-        case LEGEND: g.legend = TARNOLITE_TRY(read_bool(v)); break;
-        case TICKS: g.ticks = TARNOLITE_TRY(read_u64(v)); break;
-        case AXIS_MIN: g.axis_min = TARNOLITE_TRY(read_opt_f64(v)); break;
-        case AXIS_MAX: g.axis_max = TARNOLITE_TRY(read_opt_f64(v)); break;
-        case VALUE_AXIS: g.value_axis = TARNOLITE_TRY(read_value_axis_side(v)); break;
-        case SEPARATE_SCALES: g.separate_scales = TARNOLITE_TRY(read_bool(v)); break;
-        case RIGHT_SERIES: g.right_series = TARNOLITE_TRY(read_u64_list(v)); break;
-        case RIGHT_TICKS: g.right_ticks = TARNOLITE_TRY(read_u64(v)); break;
-        case RIGHT_AXIS_MIN: g.right_axis_min = TARNOLITE_TRY(read_opt_f64(v)); break;
-        case RIGHT_AXIS_MAX: g.right_axis_max = TARNOLITE_TRY(read_opt_f64(v)); break;
-        case TICK_LENGTH: g.tick_length = TARNOLITE_TRY(read_tick_length(v)); break;
-        case TICK_MARKS: g.tick_marks = TARNOLITE_TRY(read_u64(v)); break;
-        case RIGHT_TICK_LENGTH: g.right_tick_length = TARNOLITE_TRY(read_tick_length(v)); break;
-        case RIGHT_TICK_MARKS: g.right_tick_marks = TARNOLITE_TRY(read_u64(v)); break;
-        case CATEGORY_TICK_LENGTH: g.category_tick_length = TARNOLITE_TRY(read_tick_length(v)); break;
-        case CATEGORY_TICK_MARKS: g.category_tick_marks = TARNOLITE_TRY(read_u64(v)); break;
-        case TICKS_BETWEEN_LABELS: g.ticks_between_labels = TARNOLITE_TRY(read_bool(v)); break;
-        case PREFIX: g.prefix = TARNOLITE_TRY(read_string(v)); break;
-        case SUFFIX: g.suffix = TARNOLITE_TRY(read_string(v)); break;
-        case RIGHT_PREFIX: g.right_prefix = TARNOLITE_TRY(read_string(v)); break;
-        case RIGHT_SUFFIX: g.right_suffix = TARNOLITE_TRY(read_string(v)); break;
-        case MARK_POINTS: g.mark_points = TARNOLITE_TRY(read_bool(v)); break;
-        case CONNECT_POINTS: g.connect_points = TARNOLITE_TRY(read_bool(v)); break;
-        case EDGE_TO_EDGE: g.edge_to_edge = TARNOLITE_TRY(read_bool(v)); break;
-        default: g.placed = TARNOLITE_TRY(read_opt(v, read_rect)); break;
-    }
-    return {};
+Result<std::vector<std::optional<GraphKind>>> read_series_kinds(ValueRef v) {
+    return tarnolite_json::read_vec<std::optional<GraphKind>>(
+        v, [](ValueRef e) { return read_opt(e, read_graph_kind); });
 }
+void write_series_kinds(Writer& w, const std::vector<std::optional<GraphKind>>& kinds) {
+    w.begin_array();
+    for (const auto& k : kinds) {
+        if (k) {
+            w.string(graph_kind_name(*k));
+        } else {
+            w.null();
+        }
+    }
+    w.end_array();
+}
+
+Result<std::vector<SeriesPaint>> read_series_paints(ValueRef v) {
+    return tarnolite_json::read_vec<SeriesPaint>(v, read_series_paint);
+}
+void write_series_paints(Writer& w, const std::vector<SeriesPaint>& paints) {
+    w.begin_array();
+    for (const SeriesPaint& p : paints) write_series_paint(w, p);
+    w.end_array();
+}
+
+void write_bounds(Writer& w, const tarnolite_geom::Rect& r) { write_rect(w, r); }
+Result<std::optional<tarnolite_geom::Rect>> read_placed(ValueRef v) { return read_opt(v, read_rect); }
+void write_placed(Writer& w, const std::optional<tarnolite_geom::Rect>& r) { write_rect(w, *r); }
+
+// Tick-mark counts of 0 and 1 draw alike and are both left out.
+bool draws_no_marks(const std::uint64_t& marks) { return marks < 2; }
+
+using tarnolite_json::FieldSpec;
+using tarnolite_json::Forms;
+using tarnolite_json::Omit;
+using tarnolite_json::RecordSpec;
+using tarnolite_json::custom_field;
+using tarnolite_json::enum_field;
+using tarnolite_json::field;
+
+constexpr RecordSpec record(std::string_view name, std::span<const FieldSpec> fields) {
+    return {name, fields, Forms::ObjectOrArray, tarnolite_json::Surplus::BySource};
+}
+
+constexpr FieldSpec SERIES_PAINT_FIELDS[] = {
+    field<&SeriesPaint::fill>("fill").optional().omit(Omit::WhenEmpty),
+    field<&SeriesPaint::stroke>("stroke").optional().omit(Omit::WhenEmpty),
+    field<&SeriesPaint::stroke_width>("strokeWidth").optional().omit(Omit::WhenEmpty),
+};
+constexpr RecordSpec SERIES_PAINT = record("SeriesPaint", SERIES_PAINT_FIELDS);
+
+constexpr FieldSpec GRAPH_FIELDS[] = {
+    custom_field<&GraphSpec::series_paints, &read_series_paints, &write_series_paints>("seriesPaints").optional(),
+    enum_field<&GraphSpec::kind, KINDS>("kind").optional(),
+    custom_field<&GraphSpec::series_kinds, &read_series_kinds, &write_series_kinds>("seriesKinds")
+        .optional()
+        .omit(Omit::WhenEmpty),
+    custom_field<&GraphSpec::rect, &read_rect, &write_bounds>("rect").optional(),
+    field<&GraphSpec::series>("series").optional(),
+    field<&GraphSpec::categories>("categories").optional(),
+    field<&GraphSpec::rows>("rows").optional(),
+    custom_field<&GraphSpec::blanks, &read_blanks, &write_blanks>("blanks").optional().omit(Omit::WhenEmpty),
+    field<&GraphSpec::column_width>("columnWidth").optional(),
+    field<&GraphSpec::cluster_width>("clusterWidth").optional(),
+    field<&GraphSpec::legend>("legend").optional(),
+    field<&GraphSpec::ticks>("ticks").optional(),
+    field<&GraphSpec::axis_min>("axisMin").optional(),
+    field<&GraphSpec::axis_max>("axisMax").optional(),
+    enum_field<&GraphSpec::value_axis, SIDES>("valueAxis").optional().omit(Omit::WhenDefault),
+    field<&GraphSpec::separate_scales>("separateScales").optional().omit(Omit::WhenDefault),
+    field<&GraphSpec::right_series>("rightSeries").optional().omit(Omit::WhenEmpty),
+    field<&GraphSpec::right_ticks>("rightTicks").optional().omit(Omit::WhenDefault),
+    field<&GraphSpec::right_axis_min>("rightAxisMin").optional().omit(Omit::WhenEmpty),
+    field<&GraphSpec::right_axis_max>("rightAxisMax").optional().omit(Omit::WhenEmpty),
+    enum_field<&GraphSpec::tick_length, TICK_LENGTHS>("tickLength").optional().omit(Omit::WhenDefault),
+    field<&GraphSpec::tick_marks>("tickMarks").optional().omit_if<&draws_no_marks>(),
+    enum_field<&GraphSpec::right_tick_length, TICK_LENGTHS>("rightTickLength").optional().omit(Omit::WhenDefault),
+    field<&GraphSpec::right_tick_marks>("rightTickMarks").optional().omit_if<&draws_no_marks>(),
+    enum_field<&GraphSpec::category_tick_length, TICK_LENGTHS>("categoryTickLength").optional().omit(Omit::WhenDefault),
+    field<&GraphSpec::category_tick_marks>("categoryTickMarks").optional().omit_if<&draws_no_marks>(),
+    field<&GraphSpec::ticks_between_labels>("ticksBetweenLabels").optional().omit(Omit::WhenDefault),
+    field<&GraphSpec::prefix>("prefix").optional().omit(Omit::WhenEmpty),
+    field<&GraphSpec::suffix>("suffix").optional().omit(Omit::WhenEmpty),
+    field<&GraphSpec::right_prefix>("rightPrefix").optional().omit(Omit::WhenEmpty),
+    field<&GraphSpec::right_suffix>("rightSuffix").optional().omit(Omit::WhenEmpty),
+    field<&GraphSpec::mark_points>("markPoints").optional(),
+    field<&GraphSpec::connect_points>("connectPoints").optional(),
+    field<&GraphSpec::edge_to_edge>("edgeToEdge").optional(),
+    custom_field<&GraphSpec::placed, &read_placed, &write_placed>("placed").optional().omit(Omit::WhenEmpty),
+};
+constexpr RecordSpec GRAPH = record("GraphSpec", GRAPH_FIELDS);
 
 }  // namespace
 
@@ -117,167 +139,12 @@ Result<GraphKind> read_graph_kind(ValueRef v) { return read_unit_enum<GraphKind>
 Result<TickLength> read_tick_length(ValueRef v) { return read_unit_enum<TickLength>(v, TICK_LENGTHS); }
 Result<ValueAxisSide> read_value_axis_side(ValueRef v) { return read_unit_enum<ValueAxisSide>(v, SIDES); }
 
-Result<SeriesPaint> read_series_paint(ValueRef v) {
-    SeriesPaint p;
-    TARNOLITE_TRY(read_record_fields(v, SERIES_PAINT, [&](std::size_t i, ValueRef e) -> Result<void> {
-        switch (i) {
-            case 0: p.fill = TARNOLITE_TRY(read_opt(e, tarnolite_color::Paint::deserialize)); break;
-            case 1: p.stroke = TARNOLITE_TRY(read_opt(e, tarnolite_color::Paint::deserialize)); break;
-            default: p.stroke_width = TARNOLITE_TRY(read_opt_f64(e)); break;
-        }
-        return {};
-    }));
-    return p;
-}
+Result<SeriesPaint> read_series_paint(ValueRef v) { return tarnolite_json::read_record<SeriesPaint>(v, SERIES_PAINT); }
 
-void write_series_paint(Writer& w, const SeriesPaint& p) {
-    w.begin_object();
-    if (p.fill) {
-        w.key("fill");
-        p.fill->serialize(w);
-    }
-    if (p.stroke) {
-        w.key("stroke");
-        p.stroke->serialize(w);
-    }
-    if (p.stroke_width) {
-        w.key("strokeWidth");
-        w.f64(*p.stroke_width);
-    }
-    w.end_object();
-}
+void write_series_paint(Writer& w, const SeriesPaint& p) { tarnolite_json::write_record(w, SERIES_PAINT, p); }
 
-Result<GraphSpec> read_graph_spec(ValueRef v) {
-    GraphSpec g;
-    TARNOLITE_TRY(read_record_fields(v, GRAPH, [&](std::size_t i, ValueRef e) { return read_field(g, i, e); }));
-    return g;
-}
+Result<GraphSpec> read_graph_spec(ValueRef v) { return tarnolite_json::read_record<GraphSpec>(v, GRAPH); }
 
-void write_graph_spec(Writer& w, const GraphSpec& g) {
-    auto key = [&w](Key k) { w.key(KEYS[k]); };
-    auto opt_number = [&w](const std::optional<double>& v) {
-        if (v) {
-            w.f64(*v);
-        } else {
-            w.null();
-        }
-    };
-    w.begin_object();
-    key(SERIES_PAINTS);
-    w.begin_array();
-    for (const auto& p : g.series_paints) write_series_paint(w, p);
-    w.end_array();
-    key(KIND);
-    w.string(graph_kind_name(g.kind));
-    if (!g.series_kinds.empty()) {
-        key(SERIES_KINDS);
-        w.begin_array();
-        for (const auto& k : g.series_kinds) {
-            if (k) {
-                w.string(graph_kind_name(*k));
-            } else {
-                w.null();
-            }
-        }
-        w.end_array();
-    }
-    key(RECT);
-    write_rect(w, g.rect);
-    key(SERIES);
-    write_strings(w, g.series);
-    key(CATEGORIES);
-    write_strings(w, g.categories);
-    key(ROWS);
-    w.begin_array();
-    for (const auto& row : g.rows) {
-        w.begin_array();
-        for (double x : row) w.f64(x);
-        w.end_array();
-    }
-    w.end_array();
-    if (!g.blanks.empty()) {
-        key(BLANKS);
-        w.begin_array();
-        for (const auto& b : g.blanks) write_u64_list(w, b);
-        w.end_array();
-    }
-    key(COLUMN_WIDTH);
-    w.f64(g.column_width);
-    key(CLUSTER_WIDTH);
-    w.f64(g.cluster_width);
-    key(LEGEND);
-    w.boolean(g.legend);
-    key(TICKS);
-    w.u64(g.ticks);
-    key(AXIS_MIN);
-    opt_number(g.axis_min);
-    key(AXIS_MAX);
-    opt_number(g.axis_max);
-    if (g.value_axis != ValueAxisSide::Left) {
-        key(VALUE_AXIS);
-        w.string(value_axis_side_name(g.value_axis));
-    }
-    if (g.separate_scales) {
-        key(SEPARATE_SCALES);
-        w.boolean(true);
-    }
-    if (!g.right_series.empty()) {
-        key(RIGHT_SERIES);
-        write_u64_list(w, g.right_series);
-    }
-    if (g.right_ticks != 0) {
-        key(RIGHT_TICKS);
-        w.u64(g.right_ticks);
-    }
-    if (g.right_axis_min) {
-        key(RIGHT_AXIS_MIN);
-        w.f64(*g.right_axis_min);
-    }
-    if (g.right_axis_max) {
-        key(RIGHT_AXIS_MAX);
-        w.f64(*g.right_axis_max);
-    }
-    // Tick-mark counts of 0 and 1 draw alike and are both left out.
-    auto length = [&](Key k, TickLength v, TickLength omitted) {
-        if (v == omitted) return;
-        key(k);
-        w.string(tick_length_name(v));
-    };
-    auto marks = [&](Key k, std::uint64_t v) {
-        if (v < 2) return;
-        key(k);
-        w.u64(v);
-    };
-    length(TICK_LENGTH, g.tick_length, TickLength::Short);
-    marks(TICK_MARKS, g.tick_marks);
-    length(RIGHT_TICK_LENGTH, g.right_tick_length, TickLength::Short);
-    marks(RIGHT_TICK_MARKS, g.right_tick_marks);
-    length(CATEGORY_TICK_LENGTH, g.category_tick_length, TickLength::None);
-    marks(CATEGORY_TICK_MARKS, g.category_tick_marks);
-    if (g.ticks_between_labels) {
-        key(TICKS_BETWEEN_LABELS);
-        w.boolean(true);
-    }
-    auto text = [&](Key k, const std::string& s) {
-        if (s.empty()) return;
-        key(k);
-        w.string(s);
-    };
-    text(PREFIX, g.prefix);
-    text(SUFFIX, g.suffix);
-    text(RIGHT_PREFIX, g.right_prefix);
-    text(RIGHT_SUFFIX, g.right_suffix);
-    key(MARK_POINTS);
-    w.boolean(g.mark_points);
-    key(CONNECT_POINTS);
-    w.boolean(g.connect_points);
-    key(EDGE_TO_EDGE);
-    w.boolean(g.edge_to_edge);
-    if (g.placed) {
-        key(PLACED);
-        write_rect(w, *g.placed);
-    }
-    w.end_object();
-}
+void write_graph_spec(Writer& w, const GraphSpec& g) { tarnolite_json::write_record(w, GRAPH, g); }
 
 }  // namespace tarnolite_doc::graph

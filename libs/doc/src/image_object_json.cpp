@@ -1,6 +1,7 @@
 #include "tarnolite/doc/image_object_json.hpp"
 
 #include "record_json.hpp"
+#include "tarnolite/json/record.hpp"
 #include "tarnolite/doc/links_json.hpp"
 
 namespace tarnolite_doc::node {
@@ -9,44 +10,41 @@ using namespace json_detail;
 
 namespace {
 
-constexpr std::string_view KEYS[] = {"key", "width", "height", "xf", "link", "placement"};
-constexpr RecordShape IMAGE{"ImageObject", KEYS, 0b1111};
+using tarnolite_json::FieldSpec;
+using tarnolite_json::Forms;
+using tarnolite_json::Omit;
+using tarnolite_json::RecordSpec;
+using tarnolite_json::custom_field;
+using tarnolite_json::enum_field;
+using tarnolite_json::field;
+
+constexpr RecordSpec record(std::string_view name, std::span<const FieldSpec> fields) {
+    return {name, fields, Forms::ObjectOrArray, tarnolite_json::Surplus::BySource};
+}
+
+Result<tarnolite_geom::Affine> read_xf(ValueRef v) { return read_affine(v); }
+void write_xf(Writer& w, const tarnolite_geom::Affine& xf) { write_affine(w, xf); }
+void write_link(Writer& w, const std::optional<links::LinkInfo>& link) { links::write_link_info(w, *link); }
+
+// The link only when there is one, the placement only when it differs from
+// the defaults.
+constexpr FieldSpec IMAGE_FIELDS[] = {
+    field<&ImageObject::key>("key"),
+    field<&ImageObject::width>("width"),
+    field<&ImageObject::height>("height"),
+    custom_field<&ImageObject::xf, &read_xf, &write_xf>("xf"),
+    custom_field<&ImageObject::link, &links::de_link, &write_link>("link").optional().omit(Omit::WhenEmpty),
+    custom_field<&ImageObject::placement, &links::read_placement_options, &links::write_placement_options>(
+        "placement")
+        .optional()
+        .omit(Omit::WhenDefault),
+};
+constexpr RecordSpec IMAGE = record("ImageObject", IMAGE_FIELDS);
 
 }  // namespace
 
-Result<ImageObject> read_image_object(ValueRef v) {
-    ImageObject img;
-    TARNOLITE_TRY(read_record_fields(v, IMAGE, [&](std::size_t i, ValueRef e) -> Result<void> {
-        switch (i) {
-            case 0: img.key = TARNOLITE_TRY(tarnolite_json::read_string(e)); break;
-            case 1: img.width = TARNOLITE_TRY(tarnolite_json::read_u32(e)); break;
-            case 2: img.height = TARNOLITE_TRY(tarnolite_json::read_u32(e)); break;
-            case 3: img.xf = TARNOLITE_TRY(read_affine(e)); break;
-            case 4: img.link = TARNOLITE_TRY(links::de_link(e)); break;
-            default: img.placement = TARNOLITE_TRY(links::read_placement_options(e)); break;
-        }
-        return {};
-    }));
-    return img;
-}
+Result<ImageObject> read_image_object(ValueRef v) { return tarnolite_json::read_record<ImageObject>(v, IMAGE); }
 
-void write_image_object_fields(Writer& w, const ImageObject& img) {
-    w.key("key");
-    w.string(img.key);
-    w.key("width");
-    w.u64(img.width);
-    w.key("height");
-    w.u64(img.height);
-    w.key("xf");
-    write_affine(w, img.xf);
-    if (img.link) {
-        w.key("link");
-        links::write_link_info(w, *img.link);
-    }
-    if (!(img.placement == links::PlacementOptions{})) {
-        w.key("placement");
-        links::write_placement_options(w, img.placement);
-    }
-}
+void write_image_object_fields(Writer& w, const ImageObject& img) { tarnolite_json::write_fields(w, IMAGE, img); }
 
 }  // namespace tarnolite_doc::node

@@ -3,6 +3,7 @@
 #include "record_json.hpp"
 #include "tarnolite/geom/corner_kind.hpp"
 #include "tarnolite/geom/path_json.hpp"
+#include "tarnolite/json/record.hpp"
 
 namespace tarnolite_doc::node {
 
@@ -11,17 +12,6 @@ using namespace json_detail;
 namespace {
 
 constexpr std::string_view SHAPES[] = {"rectangle", "ellipse", "polygon", "line", "path"};
-constexpr std::string_view RECT_KEYS[] = {"w", "h", "radii", "kinds", "xf"};
-constexpr RecordShape RECTANGLE{"variant LiveShape::Rectangle", RECT_KEYS, 0b10111, Surplus::FewerElements};
-constexpr std::string_view ELLIPSE_KEYS[] = {"w", "h", "pie", "xf"};
-constexpr RecordShape ELLIPSE{"variant LiveShape::Ellipse", ELLIPSE_KEYS, 0b1111, Surplus::FewerElements};
-constexpr std::string_view POLYGON_KEYS[] = {"radius", "sides", "xf", "radii", "kinds"};
-constexpr RecordShape POLYGON{"variant LiveShape::Polygon", POLYGON_KEYS, 0b111, Surplus::FewerElements};
-constexpr std::string_view LINE_KEYS[] = {"a", "b"};
-constexpr RecordShape LINE{"variant LiveShape::Line", LINE_KEYS, 0b11, Surplus::FewerElements};
-constexpr std::string_view PATH_KEYS[] = {"base", "radii", "kinds"};
-constexpr RecordShape PATH{"variant LiveShape::Path", PATH_KEYS, 0b1, Surplus::FewerElements};
-
 // The live shape keeps the messages of a value read on its own: surplus
 // elements are "fewer elements in array" wherever the shape stands.
 
@@ -57,139 +47,118 @@ bool all_round_span(std::span<const CornerKind> kinds) {
     return true;
 }
 
+using tarnolite_geom::shapes::read_corner_kinds;
+using tarnolite_geom::shapes::read_rect_corner_kinds;
+using tarnolite_json::FieldSpec;
+using tarnolite_json::Forms;
+using tarnolite_json::Omit;
+using tarnolite_json::RecordSpec;
+using tarnolite_json::custom_field;
+using tarnolite_json::field;
+
+Result<std::array<double, 4>> read_radii(ValueRef v) { return read_fixed<4>(v, "an array of length 4"); }
+Result<std::array<double, 2>> read_pie(ValueRef v) { return read_fixed<2>(v, "a tuple of size 2"); }
+template <std::size_t N>
+void write_numbers(Writer& w, const std::array<double, N>& list) { write_f64_list(w, list); }
+void write_list(Writer& w, const std::vector<double>& list) { write_f64_list(w, list); }
+Result<tarnolite_geom::Affine> read_xf(ValueRef v) { return read_affine(v, Surplus::FewerElements); }
+void write_xf(Writer& w, const tarnolite_geom::Affine& xf) { write_affine(w, xf); }
+template <class Kinds>
+void write_kinds(Writer& w, const Kinds& kinds) { tarnolite_geom::shapes::write_corner_kinds(w, kinds); }
+template <class Kinds>
+bool all_round(const Kinds& kinds) { return all_round_span(kinds); }
+void write_position(Writer& w, const tarnolite_geom::Point& p) { write_point(w, p); }
+
+constexpr RecordSpec variant(std::string_view name, std::span<const FieldSpec> fields) {
+    return {name, fields, Forms::ObjectOrArray, Surplus::FewerElements};
+}
+
+// Radii are written when there are any, corner kinds unless all are round.
+using Rectangle = LiveShape::Rectangle;
+constexpr FieldSpec RECTANGLE_FIELDS[] = {
+    field<&Rectangle::w>("w"),
+    field<&Rectangle::h>("h"),
+    custom_field<&Rectangle::radii, &read_radii, &write_numbers<4>>("radii"),
+    custom_field<&Rectangle::kinds, &read_rect_corner_kinds, &write_kinds<std::array<CornerKind, 4>>>("kinds")
+        .optional()
+        .omit_if<&all_round<std::array<CornerKind, 4>>>(),
+    custom_field<&Rectangle::xf, &read_xf, &write_xf>("xf"),
+};
+constexpr RecordSpec RECTANGLE = variant("variant LiveShape::Rectangle", RECTANGLE_FIELDS);
+
+using Ellipse = LiveShape::Ellipse;
+constexpr FieldSpec ELLIPSE_FIELDS[] = {
+    field<&Ellipse::w>("w"),
+    field<&Ellipse::h>("h"),
+    custom_field<&Ellipse::pie, &read_pie, &write_numbers<2>>("pie"),
+    custom_field<&Ellipse::xf, &read_xf, &write_xf>("xf"),
+};
+constexpr RecordSpec ELLIPSE = variant("variant LiveShape::Ellipse", ELLIPSE_FIELDS);
+
+using Polygon = LiveShape::Polygon;
+constexpr FieldSpec POLYGON_FIELDS[] = {
+    field<&Polygon::radius>("radius"),
+    field<&Polygon::sides>("sides"),
+    custom_field<&Polygon::xf, &read_xf, &write_xf>("xf"),
+    custom_field<&Polygon::radii, &read_f64_list, &write_list>("radii").optional().omit(Omit::WhenEmpty),
+    custom_field<&Polygon::kinds, &read_corner_kinds, &write_kinds<std::vector<CornerKind>>>("kinds")
+        .optional()
+        .omit_if<&all_round<std::vector<CornerKind>>>(),
+};
+constexpr RecordSpec POLYGON = variant("variant LiveShape::Polygon", POLYGON_FIELDS);
+
+using Line = LiveShape::Line;
+constexpr FieldSpec LINE_FIELDS[] = {
+    custom_field<&Line::a, &read_point, &write_position>("a"),
+    custom_field<&Line::b, &read_point, &write_position>("b"),
+};
+constexpr RecordSpec LINE = variant("variant LiveShape::Line", LINE_FIELDS);
+
+using ShapePath = LiveShape::Path;
+constexpr FieldSpec PATH_FIELDS[] = {
+    custom_field<&ShapePath::base, &tarnolite_geom::path::read_path, &tarnolite_geom::path::write_path>("base"),
+    custom_field<&ShapePath::radii, &read_f64_list, &write_list>("radii").optional().omit(Omit::WhenEmpty),
+    custom_field<&ShapePath::kinds, &read_corner_kinds, &write_kinds<std::vector<CornerKind>>>("kinds")
+        .optional()
+        .omit_if<&all_round<std::vector<CornerKind>>>(),
+};
+constexpr RecordSpec PATH = variant("variant LiveShape::Path", PATH_FIELDS);
+
 }  // namespace
 
 Result<LiveShape> read_live_shape(ValueRef v) {
-    using tarnolite_geom::shapes::read_corner_kinds;
-    using tarnolite_geom::shapes::read_rect_corner_kinds;
     const auto tagged = TARNOLITE_TRY(tarnolite_json::read_tagged(v, "shape", "LiveShape", SHAPES));
     LiveShape shape;
     switch (tagged.variant) {
-        case 0: {
-            LiveShape::Rectangle r;
-            TARNOLITE_TRY(read_record_fields(tagged.body, RECTANGLE, [&](std::size_t i, ValueRef e) -> Result<void> {
-                switch (i) {
-                    case 0: r.w = TARNOLITE_TRY(tarnolite_json::read_f64(e)); break;
-                    case 1: r.h = TARNOLITE_TRY(tarnolite_json::read_f64(e)); break;
-                    case 2: r.radii = TARNOLITE_TRY(read_fixed<4>(e, "an array of length 4")); break;
-                    case 3: r.kinds = TARNOLITE_TRY(read_rect_corner_kinds(e)); break;
-                    default: r.xf = TARNOLITE_TRY(read_affine(e, Surplus::FewerElements)); break;
-                }
-                return {};
-            }));
-            shape.value = r;
-            break;
-        }
-        case 1: {
-            LiveShape::Ellipse el;
-            TARNOLITE_TRY(read_record_fields(tagged.body, ELLIPSE, [&](std::size_t i, ValueRef e) -> Result<void> {
-                switch (i) {
-                    case 0: el.w = TARNOLITE_TRY(tarnolite_json::read_f64(e)); break;
-                    case 1: el.h = TARNOLITE_TRY(tarnolite_json::read_f64(e)); break;
-                    case 2: el.pie = TARNOLITE_TRY(read_fixed<2>(e, "a tuple of size 2")); break;
-                    default: el.xf = TARNOLITE_TRY(read_affine(e, Surplus::FewerElements)); break;
-                }
-                return {};
-            }));
-            shape.value = el;
-            break;
-        }
-        case 2: {
-            LiveShape::Polygon p;
-            TARNOLITE_TRY(read_record_fields(tagged.body, POLYGON, [&](std::size_t i, ValueRef e) -> Result<void> {
-                switch (i) {
-                    case 0: p.radius = TARNOLITE_TRY(tarnolite_json::read_f64(e)); break;
-                    case 1: p.sides = TARNOLITE_TRY(tarnolite_json::read_u32(e)); break;
-                    case 2: p.xf = TARNOLITE_TRY(read_affine(e, Surplus::FewerElements)); break;
-                    case 3: p.radii = TARNOLITE_TRY(read_f64_list(e)); break;
-                    default: p.kinds = TARNOLITE_TRY(read_corner_kinds(e)); break;
-                }
-                return {};
-            }));
-            shape.value = std::move(p);
-            break;
-        }
-        case 3: {
-            LiveShape::Line l;
-            TARNOLITE_TRY(read_record_fields(tagged.body, LINE, [&](std::size_t i, ValueRef e) -> Result<void> {
-                (i == 0 ? l.a : l.b) = TARNOLITE_TRY(read_point(e));
-                return {};
-            }));
-            shape.value = l;
-            break;
-        }
-        default: {
-            LiveShape::Path p;
-            TARNOLITE_TRY(read_record_fields(tagged.body, PATH, [&](std::size_t i, ValueRef e) -> Result<void> {
-                switch (i) {
-                    case 0: p.base = TARNOLITE_TRY(tarnolite_geom::path::read_path(e)); break;
-                    case 1: p.radii = TARNOLITE_TRY(read_f64_list(e)); break;
-                    default: p.kinds = TARNOLITE_TRY(read_corner_kinds(e)); break;
-                }
-                return {};
-            }));
-            shape.value = std::move(p);
-            break;
-        }
+        case 0: shape.value = TARNOLITE_TRY(tarnolite_json::read_record<Rectangle>(tagged.body, RECTANGLE)); break;
+        case 1: shape.value = TARNOLITE_TRY(tarnolite_json::read_record<Ellipse>(tagged.body, ELLIPSE)); break;
+        case 2: shape.value = TARNOLITE_TRY(tarnolite_json::read_record<Polygon>(tagged.body, POLYGON)); break;
+        case 3: shape.value = TARNOLITE_TRY(tarnolite_json::read_record<Line>(tagged.body, LINE)); break;
+        default: shape.value = TARNOLITE_TRY(tarnolite_json::read_record<ShapePath>(tagged.body, PATH)); break;
     }
     return shape;
 }
 
 void write_live_shape(Writer& w, const LiveShape& shape) {
-    using tarnolite_geom::shapes::write_corner_kinds;
     w.begin_object();
     w.key("shape");
     w.string(SHAPES[shape.value.index()]);
-    auto radii_and_kinds = [&w](const std::vector<double>& radii, const std::vector<CornerKind>& kinds) {
-        if (!radii.empty()) {
-            w.key("radii");
-            write_f64_list(w, radii);
-        }
-        if (!all_round_span(kinds)) {
-            w.key("kinds");
-            write_corner_kinds(w, kinds);
-        }
-    };
-    if (const auto* r = std::get_if<LiveShape::Rectangle>(&shape.value)) {
-        w.key("w");
-        w.f64(r->w);
-        w.key("h");
-        w.f64(r->h);
-        w.key("radii");
-        write_f64_list(w, r->radii);
-        if (!all_round_span(r->kinds)) {
-            w.key("kinds");
-            write_corner_kinds(w, r->kinds);
-        }
-        w.key("xf");
-        write_affine(w, r->xf);
-    } else if (const auto* el = std::get_if<LiveShape::Ellipse>(&shape.value)) {
-        w.key("w");
-        w.f64(el->w);
-        w.key("h");
-        w.f64(el->h);
-        w.key("pie");
-        write_f64_list(w, el->pie);
-        w.key("xf");
-        write_affine(w, el->xf);
-    } else if (const auto* p = std::get_if<LiveShape::Polygon>(&shape.value)) {
-        w.key("radius");
-        w.f64(p->radius);
-        w.key("sides");
-        w.u64(p->sides);
-        w.key("xf");
-        write_affine(w, p->xf);
-        radii_and_kinds(p->radii, p->kinds);
-    } else if (const auto* l = std::get_if<LiveShape::Line>(&shape.value)) {
-        w.key("a");
-        write_point(w, l->a);
-        w.key("b");
-        write_point(w, l->b);
-    } else if (const auto* pa = std::get_if<LiveShape::Path>(&shape.value)) {
-        w.key("base");
-        tarnolite_geom::path::write_path(w, pa->base);
-        radii_and_kinds(pa->radii, pa->kinds);
-    }
+    std::visit(
+        [&w](const auto& s) {
+            using S = std::decay_t<decltype(s)>;
+            if constexpr (std::is_same_v<S, Rectangle>) {
+                tarnolite_json::write_fields(w, RECTANGLE, s);
+            } else if constexpr (std::is_same_v<S, Ellipse>) {
+                tarnolite_json::write_fields(w, ELLIPSE, s);
+            } else if constexpr (std::is_same_v<S, Polygon>) {
+                tarnolite_json::write_fields(w, POLYGON, s);
+            } else if constexpr (std::is_same_v<S, Line>) {
+                tarnolite_json::write_fields(w, LINE, s);
+            } else {
+                tarnolite_json::write_fields(w, PATH, s);
+            }
+        },
+        shape.value);
     w.end_object();
 }
 

@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "record_fields.hpp"
 #include "record_json.hpp"
 #include "tarnolite/color/blend/blend_mode_json.hpp"
 #include "tarnolite/doc/appearance_json.hpp"
@@ -23,6 +24,7 @@
 #include "tarnolite/doc/slices_json.hpp"
 #include "tarnolite/doc/text_json.hpp"
 #include "tarnolite/json/parse.hpp"
+#include "tarnolite/json/record.hpp"
 
 namespace tarnolite_doc::node {
 
@@ -30,72 +32,133 @@ using namespace json_detail;
 
 namespace {
 
-enum NodeKey : std::size_t {
-    ID, NAME, VISIBLE, LOCKED, OPACITY, BLEND, ISOLATE, KNOCKOUT, KNOCKOUT_SHAPE, APPEARANCE, MASK, TRACE, WRAP,
-    GRAPH, SERIES_INDEX, SHAPER, KIND, GRAPHIC_STYLE, ATTRS, SLICE, BBOX_ANGLE, PERSPECTIVE, NODE_KEY_COUNT,
-};
-constexpr std::string_view NODE_KEYS[NODE_KEY_COUNT] = {
-    "id",     "name",          "visible", "locked",  "opacity",      "blend",       "isolate", "knockout",
-    "knockout_shape", "appearance", "mask",    "trace",   "wrap",         "graph",       "series_index",
-    "shaper", "kind",          "graphic_style", "attrs", "slice",   "bbox_angle", "perspective",
-};
-constexpr RecordShape NODE{"Node", NODE_KEYS, (std::uint64_t{1} << ID) | (std::uint64_t{1} << KIND)};
+using tarnolite_json::FieldSpec;
+using tarnolite_json::Forms;
+using tarnolite_json::Omit;
+using tarnolite_json::RecordSpec;
+using tarnolite_json::custom_field;
+using tarnolite_json::field;
 
-constexpr std::string_view MASK_KEYS[] = {"art", "clip", "invert", "disabled", "linked"};
-constexpr RecordShape MASK_SHAPE{"OpacityMask", MASK_KEYS, 0b1};
-
-template <class T, class F>
-Result<Owned<T>> read_owned(ValueRef v, F&& read) {
+// The larger attachments: null (or absent) when the node has none.
+template <class T, auto Read>
+Result<Owned<T>> read_owned(ValueRef v) {
     if (v.is_null()) return Owned<T>();
-    return Owned<T>(TARNOLITE_TRY(read(v)));
+    return Owned<T>(TARNOLITE_TRY(Read(v)));
+}
+template <class T, auto Write>
+void write_owned(tarnolite_json::Writer& w, const Owned<T>& value) {
+    Write(w, *value);
+}
+template <class T, auto Write>
+Result<void> try_write_owned(tarnolite_json::Writer& w, const Owned<T>& value) {
+    return Write(w, *value);
+}
+template <class T, auto Read>
+Result<std::optional<T>> read_optional(ValueRef v) {
+    return read_opt(v, Read);
+}
+template <class T, auto Write>
+void write_optional(tarnolite_json::Writer& w, const std::optional<T>& value) {
+    Write(w, *value);
 }
 
-Result<void> read_node_field(Node& n, std::size_t i, ValueRef v) {
-    using tarnolite_json::read_bool;
-    switch (i) {
-        case ID: n.id = NodeId{TARNOLITE_TRY(tarnolite_json::read_u64(v))}; break;
-        case NAME: n.name = TARNOLITE_TRY(read_opt_string(v)); break;
-        case VISIBLE: n.visible = TARNOLITE_TRY(read_bool(v)); break;
-        case LOCKED: n.locked = TARNOLITE_TRY(read_bool(v)); break;
-        case OPACITY: n.opacity = TARNOLITE_TRY(tarnolite_json::read_f32(v)); break;
-        case BLEND: n.blend = TARNOLITE_TRY(tarnolite_color::blend::read_blend_mode(v)); break;
-        case ISOLATE: n.isolate = TARNOLITE_TRY(read_bool(v)); break;
-        case KNOCKOUT: n.knockout = TARNOLITE_TRY(read_knockout(v)); break;
-        case KNOCKOUT_SHAPE: n.knockout_shape = TARNOLITE_TRY(read_bool(v)); break;
-        case APPEARANCE: n.appearance = TARNOLITE_TRY(appearance::read_appearance(v)); break;
-        case MASK: n.mask = TARNOLITE_TRY(read_owned<OpacityMask>(v, read_opacity_mask)); break;
-        case TRACE:
-            n.trace = TARNOLITE_TRY(read_owned<JsonValue>(v, [](ValueRef t) -> Result<JsonValue> {
-                nlohmann::json value;
-                t.to_json(value);
-                return JsonValue(std::move(value));
-            }));
-            break;
-        case WRAP: n.wrap = TARNOLITE_TRY(read_opt(v, text::read_text_wrap)); break;
-        case GRAPH: n.graph = TARNOLITE_TRY(read_owned<graph::GraphSpec>(v, graph::read_graph_spec)); break;
-        case SERIES_INDEX: n.series_index = TARNOLITE_TRY(read_opt_u32(v)); break;
-        case SHAPER: n.shaper = TARNOLITE_TRY(read_owned<shaper::ShaperSpec>(v, shaper::read_shaper_spec)); break;
-        case KIND: n.kind = TARNOLITE_TRY(read_node_kind(v)); break;
-        case GRAPHIC_STYLE: n.graphic_style = TARNOLITE_TRY(read_opt_u32(v)); break;
-        case ATTRS: n.attrs = TARNOLITE_TRY(read_owned<ObjectAttributes>(v, read_object_attributes)); break;
-        case SLICE: n.slice = TARNOLITE_TRY(read_owned<slices::SliceOptions>(v, slices::read_slice_options)); break;
-        case BBOX_ANGLE: n.bbox_angle = TARNOLITE_TRY(tarnolite_json::read_f64(v)); break;
-        default:
-            n.perspective = TARNOLITE_TRY(read_owned<perspective::PerspectiveAttachment>(
-                v, perspective::read_perspective_attachment));
-            break;
-    }
-    return {};
+Result<JsonValue> read_trace(ValueRef v) {
+    nlohmann::json value;
+    v.to_json(value);
+    return JsonValue(std::move(value));
 }
+void write_trace(tarnolite_json::Writer& w, const JsonValue& trace) { w.value(trace.get()); }
 
-// What the writer refuses, checked after each part of a node that other
-// writers fill: the innermost node whose part crossed a limit names it.
-class WriteCheck {
+using graph::GraphSpec;
+using perspective::PerspectiveAttachment;
+using shaper::ShaperSpec;
+using slices::SliceOptions;
+using tarnolite_color::blend::read_blend_mode;
+using tarnolite_color::blend::write_blend_mode;
+
+// The node's keys in the order written; a field at its default is left out,
+// "id" and "kind" (both required) always written. Exact comparisons: an
+// opacity other than 1 (a NaN included) is written, a bounding-box angle of
+// -0 is not.
+constexpr FieldSpec NODE_FIELDS[] = {
+    field<&Node::id>("id"),
+    field<&Node::name>("name").optional().omit(Omit::WhenEmpty),
+    field<&Node::visible>("visible").optional().omit(Omit::WhenDefault),
+    field<&Node::locked>("locked").optional().omit(Omit::WhenDefault),
+    field<&Node::opacity>("opacity").optional().omit(Omit::WhenDefault),
+    custom_field<&Node::blend, &read_blend_mode, &write_blend_mode>(tarnolite_color::blend::BLEND_KEY)
+        .optional()
+        .omit(Omit::WhenDefault),
+    field<&Node::isolate>("isolate").optional().omit(Omit::WhenDefault),
+    custom_field<&Node::knockout, &read_knockout, &write_knockout>("knockout").optional().omit(Omit::WhenDefault),
+    field<&Node::knockout_shape>("knockout_shape").optional().omit(Omit::WhenDefault),
+    custom_field<&Node::appearance, &appearance::read_appearance, &appearance::write_appearance>("appearance")
+        .optional()
+        .omit(Omit::WhenDefault),
+    custom_field<&Node::mask, &read_owned<OpacityMask, &read_opacity_mask>,
+                 &try_write_owned<OpacityMask, &write_opacity_mask>>("mask")
+        .optional()
+        .omit(Omit::WhenEmpty),
+    custom_field<&Node::trace, &read_owned<JsonValue, &read_trace>, &write_owned<JsonValue, &write_trace>>("trace")
+        .optional()
+        .omit(Omit::WhenEmpty),
+    custom_field<&Node::wrap, &read_optional<text::TextWrap, &text::read_text_wrap>,
+                 &write_optional<text::TextWrap, &text::write_text_wrap>>("wrap")
+        .optional()
+        .omit(Omit::WhenEmpty),
+    custom_field<&Node::graph, &read_owned<GraphSpec, &graph::read_graph_spec>,
+                 &write_owned<GraphSpec, &graph::write_graph_spec>>("graph")
+        .optional()
+        .omit(Omit::WhenEmpty),
+    field<&Node::series_index>("series_index").optional().omit(Omit::WhenEmpty),
+    custom_field<&Node::shaper, &read_owned<ShaperSpec, &shaper::read_shaper_spec>,
+                 &write_owned<ShaperSpec, &shaper::write_shaper_spec>>("shaper")
+        .optional()
+        .omit(Omit::WhenEmpty),
+    custom_field<&Node::kind, &read_node_kind, &write_node_kind>("kind"),
+    field<&Node::graphic_style>("graphic_style").optional().omit(Omit::WhenEmpty),
+    custom_field<&Node::attrs, &read_owned<ObjectAttributes, &read_object_attributes>,
+                 &write_owned<ObjectAttributes, &write_object_attributes>>("attrs")
+        .optional()
+        .omit(Omit::WhenEmpty),
+    custom_field<&Node::slice, &read_owned<SliceOptions, &slices::read_slice_options>,
+                 &write_owned<SliceOptions, &slices::write_slice_options>>("slice")
+        .optional()
+        .omit(Omit::WhenEmpty),
+    field<&Node::bbox_angle>("bbox_angle").optional().omit(Omit::WhenDefault),
+    custom_field<&Node::perspective, &read_owned<PerspectiveAttachment, &perspective::read_perspective_attachment>,
+                 &write_owned<PerspectiveAttachment, &perspective::write_perspective_attachment>>("perspective")
+        .optional()
+        .omit(Omit::WhenEmpty),
+};
+constexpr RecordSpec NODE{"Node", NODE_FIELDS, Forms::ObjectOrArray, tarnolite_json::Surplus::BySource};
+
+Result<void> write_mask_art(tarnolite_json::Writer& w, const NodePtr& art) { return write_node(w, *art); }
+
+// A mask read without the flags clips and moves with its object.
+constexpr FieldSpec MASK_FIELDS[] = {
+    custom_field<&OpacityMask::art, &read_shared_node, &write_mask_art>("art"),
+    field<&OpacityMask::clip>("clip").optional(),
+    field<&OpacityMask::invert>("invert").optional(),
+    field<&OpacityMask::disabled>("disabled").optional(),
+    field<&OpacityMask::linked>("linked").optional(),
+};
+constexpr RecordSpec MASK{"OpacityMask", MASK_FIELDS, Forms::ObjectOrArray, tarnolite_json::Surplus::BySource};
+
+// What the writer refuses, checked once each entry of a node is written: the
+// innermost node whose entry crossed a limit names it.
+class WriteCheck final : public tarnolite_json::WriteWatch {
 public:
     WriteCheck(const tarnolite_json::Writer& w, const Node& n)
         : m_w(w), m_id(n.id), m_non_finite(w.non_finite_count()), m_deep_before(w.max_depth() > tarnolite_json::MAX_DEPTH) {}
 
-    Result<void> after(NodeKey key) const {
+    Result<void> before_key(std::string_view key) override {
+        TARNOLITE_TRY(at_end());
+        m_last = key;
+        return {};
+    }
+
+    Result<void> at_end() override {
         if (!m_deep_before && m_w.max_depth() > tarnolite_json::MAX_DEPTH) {
             return std::unexpected(Error::custom(fmt::format(
                 "object {} cannot be written: it lies deeper than the {} levels of nesting that a document can be "
@@ -104,7 +167,7 @@ public:
         }
         if (m_w.non_finite_count() != m_non_finite) {
             return std::unexpected(Error::custom(fmt::format(
-                "object {} cannot be written: its `{}` holds a number that is not finite", m_id.to_string(), NODE_KEYS[key])));
+                "object {} cannot be written: its `{}` holds a number that is not finite", m_id.to_string(), m_last)));
         }
         return {};
     }
@@ -114,6 +177,7 @@ private:
     NodeId m_id;
     std::uint64_t m_non_finite;
     bool m_deep_before;
+    std::string_view m_last;
 };
 
 }  // namespace
@@ -122,7 +186,7 @@ private:
 
 Result<Node> read_node(ValueRef v) {
     Node n;
-    auto read = read_record_fields(v, NODE, [&](std::size_t i, ValueRef e) { return read_node_field(n, i, e); });
+    auto read = tarnolite_json::read_record_into(v, NODE, &n);
     if (!read) {
         // Read from text, a node notices a missing key when its closing brace
         // has been read.
@@ -210,127 +274,17 @@ Result<std::optional<Node>> read_optional_node(ValueRef v) { return read_opt(v, 
 
 Result<OpacityMask> read_opacity_mask(ValueRef v) {
     OpacityMask m;
-    // A mask read without the flags clips and moves with its object.
     m.clip = true;
     m.linked = true;
-    TARNOLITE_TRY(read_record_fields(v, MASK_SHAPE, [&](std::size_t i, ValueRef e) -> Result<void> {
-        switch (i) {
-            case 0: m.art = TARNOLITE_TRY(read_shared_node(e)); break;
-            case 1: m.clip = TARNOLITE_TRY(tarnolite_json::read_bool(e)); break;
-            case 2: m.invert = TARNOLITE_TRY(tarnolite_json::read_bool(e)); break;
-            case 3: m.disabled = TARNOLITE_TRY(tarnolite_json::read_bool(e)); break;
-            default: m.linked = TARNOLITE_TRY(tarnolite_json::read_bool(e)); break;
-        }
-        return {};
-    }));
+    TARNOLITE_TRY(tarnolite_json::read_record_into(v, MASK, &m));
     return m;
 }
 
 // ---- writing
 
 Result<void> write_node(tarnolite_json::Writer& w, const Node& n) {
-    const WriteCheck check(w, n);
-    auto key = [&w](NodeKey k) { w.key(NODE_KEYS[k]); };
-    w.begin_object();
-    TARNOLITE_TRY(check.after(ID));
-    key(ID);
-    w.u64(n.id.value);
-    if (n.name) {
-        key(NAME);
-        w.string(*n.name);
-    }
-    if (!n.visible) {
-        key(VISIBLE);
-        w.boolean(false);
-    }
-    if (n.locked) {
-        key(LOCKED);
-        w.boolean(true);
-    }
-    // Exact comparison: any other value, a NaN included, is written.
-    if (!(n.opacity == 1.0f)) {
-        key(OPACITY);
-        w.f32(n.opacity);
-        TARNOLITE_TRY(check.after(OPACITY));
-    }
-    tarnolite_color::blend::write_blend_member(w, n.blend);
-    if (n.isolate) {
-        key(ISOLATE);
-        w.boolean(true);
-    }
-    if (n.knockout != Knockout::Neutral) {
-        key(KNOCKOUT);
-        write_knockout(w, n.knockout);
-    }
-    if (n.knockout_shape) {
-        key(KNOCKOUT_SHAPE);
-        w.boolean(true);
-    }
-    const appearance::Appearance& look = n.appearance;
-    if (!look.items.empty() || !look.effects.empty() || look.contents_index) {
-        key(APPEARANCE);
-        appearance::write_appearance(w, look);
-        TARNOLITE_TRY(check.after(APPEARANCE));
-    }
-    if (n.mask) {
-        key(MASK);
-        TARNOLITE_TRY(write_opacity_mask(w, *n.mask));
-        TARNOLITE_TRY(check.after(MASK));
-    }
-    if (n.trace) {
-        key(TRACE);
-        w.value(n.trace->get());
-        TARNOLITE_TRY(check.after(TRACE));
-    }
-    if (n.wrap) {
-        key(WRAP);
-        text::write_text_wrap(w, *n.wrap);
-        TARNOLITE_TRY(check.after(WRAP));
-    }
-    if (n.graph) {
-        key(GRAPH);
-        graph::write_graph_spec(w, *n.graph);
-        TARNOLITE_TRY(check.after(GRAPH));
-    }
-    if (n.series_index) {
-        key(SERIES_INDEX);
-        w.u64(*n.series_index);
-    }
-    if (n.shaper) {
-        key(SHAPER);
-        shaper::write_shaper_spec(w, *n.shaper);
-        TARNOLITE_TRY(check.after(SHAPER));
-    }
-    key(KIND);
-    TARNOLITE_TRY(write_node_kind(w, n.kind));
-    TARNOLITE_TRY(check.after(KIND));
-    if (n.graphic_style) {
-        key(GRAPHIC_STYLE);
-        w.u64(*n.graphic_style);
-    }
-    if (n.attrs) {
-        key(ATTRS);
-        write_object_attributes(w, *n.attrs);
-        TARNOLITE_TRY(check.after(ATTRS));
-    }
-    if (n.slice) {
-        key(SLICE);
-        slices::write_slice_options(w, *n.slice);
-        TARNOLITE_TRY(check.after(SLICE));
-    }
-    // Negative zero equals 0 and is left out.
-    if (!(n.bbox_angle == 0.0)) {
-        key(BBOX_ANGLE);
-        w.f64(n.bbox_angle);
-        TARNOLITE_TRY(check.after(BBOX_ANGLE));
-    }
-    if (n.perspective) {
-        key(PERSPECTIVE);
-        perspective::write_perspective_attachment(w, *n.perspective);
-        TARNOLITE_TRY(check.after(PERSPECTIVE));
-    }
-    w.end_object();
-    return {};
+    WriteCheck check(w, n);
+    return tarnolite_json::try_write_record(w, NODE, n, &check);
 }
 
 namespace {
@@ -414,19 +368,7 @@ Result<void> write_node_list_entry(tarnolite_json::Writer& w, std::string_view k
 Result<void> write_opacity_mask(tarnolite_json::Writer& w, const OpacityMask& m) {
     // Masks are made with their art; without it the mask would not read back.
     if (!m.art) return std::unexpected(Error::custom("an opacity mask without art cannot be written"));
-    w.begin_object();
-    w.key("art");
-    TARNOLITE_TRY(write_node(w, *m.art));
-    w.key("clip");
-    w.boolean(m.clip);
-    w.key("invert");
-    w.boolean(m.invert);
-    w.key("disabled");
-    w.boolean(m.disabled);
-    w.key("linked");
-    w.boolean(m.linked);
-    w.end_object();
-    return {};
+    return tarnolite_json::try_write_record(w, MASK, m);
 }
 
 Result<nlohmann::json> node_value(const Node& n) {

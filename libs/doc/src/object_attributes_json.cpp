@@ -1,6 +1,7 @@
 #include "tarnolite/doc/object_attributes_json.hpp"
 
 #include "record_json.hpp"
+#include "tarnolite/json/record.hpp"
 
 namespace tarnolite_doc::node {
 
@@ -9,8 +10,6 @@ using namespace json_detail;
 namespace {
 
 constexpr std::string_view IMAGE_MAPS[] = {"none", "rectangle", "polygon"};
-constexpr std::string_view KEYS[] = {"showCenter", "imageMap", "url", "note", "data"};
-constexpr RecordShape ATTRIBUTES{"ObjectAttributes", KEYS, 0};
 
 Result<std::pair<std::string, std::string>> read_pair(ValueRef v) {
     constexpr std::string_view EXPECTED = "a tuple of size 2";
@@ -25,6 +24,42 @@ Result<std::pair<std::string, std::string>> read_pair(ValueRef v) {
     TARNOLITE_TRY(no_surplus(v, elements.consumed(), 2));
     return out;
 }
+
+Result<std::vector<std::pair<std::string, std::string>>> read_data(ValueRef v) {
+    return tarnolite_json::read_vec<std::pair<std::string, std::string>>(v, read_pair);
+}
+void write_data(Writer& w, const std::vector<std::pair<std::string, std::string>>& data) {
+    w.begin_array();
+    for (const auto& [name, value] : data) {
+        w.begin_array();
+        w.string(name);
+        w.string(value);
+        w.end_array();
+    }
+    w.end_array();
+}
+
+using tarnolite_json::FieldSpec;
+using tarnolite_json::Forms;
+using tarnolite_json::Omit;
+using tarnolite_json::RecordSpec;
+using tarnolite_json::custom_field;
+using tarnolite_json::enum_field;
+using tarnolite_json::field;
+
+constexpr RecordSpec record(std::string_view name, std::span<const FieldSpec> fields) {
+    return {name, fields, Forms::ObjectOrArray, tarnolite_json::Surplus::BySource};
+}
+
+// Only what is set is written.
+constexpr FieldSpec ATTRIBUTE_FIELDS[] = {
+    field<&ObjectAttributes::show_center>("showCenter").optional().omit(Omit::WhenEmpty),
+    enum_field<&ObjectAttributes::image_map, IMAGE_MAPS>("imageMap").optional().omit(Omit::WhenDefault),
+    field<&ObjectAttributes::url>("url").optional().omit(Omit::WhenEmpty),
+    field<&ObjectAttributes::note>("note").optional().omit(Omit::WhenEmpty),
+    custom_field<&ObjectAttributes::data, &read_data, &write_data>("data").optional().omit(Omit::WhenEmpty),
+};
+constexpr RecordSpec ATTRIBUTES = record("ObjectAttributes", ATTRIBUTE_FIELDS);
 
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -48,50 +83,9 @@ Result<ImageMap> read_image_map(ValueRef v) { return read_unit_enum<ImageMap>(v,
 void write_image_map(Writer& w, ImageMap map) { w.string(image_map_name(map)); }
 
 Result<ObjectAttributes> read_object_attributes(ValueRef v) {
-    ObjectAttributes a;
-    TARNOLITE_TRY(read_record_fields(v, ATTRIBUTES, [&](std::size_t i, ValueRef e) -> Result<void> {
-        switch (i) {
-            case 0: a.show_center = TARNOLITE_TRY(read_opt(e, tarnolite_json::read_bool)); break;
-            case 1: a.image_map = TARNOLITE_TRY(read_image_map(e)); break;
-            case 2: a.url = TARNOLITE_TRY(tarnolite_json::read_string(e)); break;
-            case 3: a.note = TARNOLITE_TRY(tarnolite_json::read_string(e)); break;
-            default: a.data = TARNOLITE_TRY((tarnolite_json::read_vec<std::pair<std::string, std::string>>(e, read_pair))); break;
-        }
-        return {};
-    }));
-    return a;
+    return tarnolite_json::read_record<ObjectAttributes>(v, ATTRIBUTES);
 }
 
-void write_object_attributes(Writer& w, const ObjectAttributes& a) {
-    w.begin_object();
-    if (a.show_center) {
-        w.key("showCenter");
-        w.boolean(*a.show_center);
-    }
-    if (a.image_map != ImageMap::None) {
-        w.key("imageMap");
-        write_image_map(w, a.image_map);
-    }
-    if (!a.url.empty()) {
-        w.key("url");
-        w.string(a.url);
-    }
-    if (!a.note.empty()) {
-        w.key("note");
-        w.string(a.note);
-    }
-    if (!a.data.empty()) {
-        w.key("data");
-        w.begin_array();
-        for (const auto& [name, value] : a.data) {
-            w.begin_array();
-            w.string(name);
-            w.string(value);
-            w.end_array();
-        }
-        w.end_array();
-    }
-    w.end_object();
-}
+void write_object_attributes(Writer& w, const ObjectAttributes& a) { tarnolite_json::write_record(w, ATTRIBUTES, a); }
 
 }  // namespace tarnolite_doc::node

@@ -1,6 +1,7 @@
 #include "tarnolite/doc/perspective_json.hpp"
 
 #include "record_json.hpp"
+#include "tarnolite/json/record.hpp"
 
 namespace tarnolite_doc::perspective {
 
@@ -8,8 +9,6 @@ using namespace json_detail;
 
 namespace {
 
-constexpr std::string_view KEYS[] = {"plane", "depth", "projection"};
-constexpr RecordShape ATTACHMENT{"PerspectiveAttachment", KEYS, 0};
 
 Result<std::array<double, 9>> read_projection(ValueRef v) {
     constexpr std::string_view EXPECTED = "an array of length 9";
@@ -25,39 +24,44 @@ Result<std::array<double, 9>> read_projection(ValueRef v) {
     return out;
 }
 
+Result<std::optional<std::array<double, 9>>> read_optional_projection(ValueRef v) { return read_opt(v, read_projection); }
+void write_projection(Writer& w, const std::optional<std::array<double, 9>>& projection) {
+    w.begin_array();
+    for (double x : *projection) w.f64(x);
+    w.end_array();
+}
+
+using tarnolite_json::FieldSpec;
+using tarnolite_json::Forms;
+using tarnolite_json::Omit;
+using tarnolite_json::RecordSpec;
+using tarnolite_json::custom_field;
+using tarnolite_json::enum_field;
+using tarnolite_json::field;
+
+constexpr RecordSpec record(std::string_view name, std::span<const FieldSpec> fields) {
+    return {name, fields, Forms::ObjectOrArray, tarnolite_json::Surplus::BySource};
+}
+
+// Only what is set is written; a depth that is not a number counts as not 0.
+// The flat-editing state is never stored.
+constexpr FieldSpec ATTACHMENT_FIELDS[] = {
+    field<&PerspectiveAttachment::plane>("plane").optional().omit(Omit::WhenEmpty),
+    field<&PerspectiveAttachment::depth>("depth").optional().omit(Omit::WhenDefault),
+    custom_field<&PerspectiveAttachment::projection, &read_optional_projection, &write_projection>("projection")
+        .optional()
+        .omit(Omit::WhenEmpty),
+};
+constexpr RecordSpec ATTACHMENT = record("PerspectiveAttachment", ATTACHMENT_FIELDS);
+
 }  // namespace
 
 Result<PerspectiveAttachment> read_perspective_attachment(ValueRef v) {
-    PerspectiveAttachment a;
-    TARNOLITE_TRY(read_record_fields(v, ATTACHMENT, [&](std::size_t i, ValueRef e) -> Result<void> {
-        switch (i) {
-            case 0: a.plane = TARNOLITE_TRY(tarnolite_json::read_string(e)); break;
-            case 1: a.depth = TARNOLITE_TRY(tarnolite_json::read_f64(e)); break;
-            default: a.projection = TARNOLITE_TRY(read_opt(e, read_projection)); break;
-        }
-        return {};
-    }));
-    return a;
+    return tarnolite_json::read_record<PerspectiveAttachment>(v, ATTACHMENT);
 }
 
 void write_perspective_attachment(Writer& w, const PerspectiveAttachment& a) {
-    w.begin_object();
-    if (!a.plane.empty()) {
-        w.key("plane");
-        w.string(a.plane);
-    }
-    // A depth that is not a number counts as not 0.
-    if (!(a.depth == 0.0)) {
-        w.key("depth");
-        w.f64(a.depth);
-    }
-    if (a.projection) {
-        w.key("projection");
-        w.begin_array();
-        for (double x : *a.projection) w.f64(x);
-        w.end_array();
-    }
-    w.end_object();
+    tarnolite_json::write_record(w, ATTACHMENT, a);
 }
 
 }  // namespace tarnolite_doc::perspective

@@ -1,6 +1,7 @@
 #include "tarnolite/doc/placed_document_json.hpp"
 
 #include "record_json.hpp"
+#include "tarnolite/json/record.hpp"
 #include "tarnolite/doc/links_json.hpp"
 
 namespace tarnolite_doc::placed_document {
@@ -9,47 +10,40 @@ using namespace json_detail;
 
 namespace {
 
-constexpr std::string_view KEYS[] = {"link", "key", "bounding", "width", "height", "xf", "placement"};
-constexpr RecordShape PLACED{"PlacedDocument", KEYS, 0b0111011};
+using tarnolite_json::FieldSpec;
+using tarnolite_json::Forms;
+using tarnolite_json::Omit;
+using tarnolite_json::RecordSpec;
+using tarnolite_json::custom_field;
+using tarnolite_json::enum_field;
+using tarnolite_json::field;
+
+constexpr RecordSpec record(std::string_view name, std::span<const FieldSpec> fields) {
+    return {name, fields, Forms::ObjectOrArray, tarnolite_json::Surplus::BySource};
+}
+
+Result<tarnolite_geom::Affine> read_xf(ValueRef v) { return read_affine(v); }
+void write_xf(Writer& w, const tarnolite_geom::Affine& xf) { write_affine(w, xf); }
+
+// The placement only when it differs from the defaults.
+constexpr FieldSpec PLACED_FIELDS[] = {
+    custom_field<&PlacedDocument::link, &links::read_link_info, &links::write_link_info>("link"),
+    field<&PlacedDocument::key>("key"),
+    field<&PlacedDocument::bounding>("bounding").optional().omit(Omit::WhenDefault),
+    field<&PlacedDocument::width>("width"),
+    field<&PlacedDocument::height>("height"),
+    custom_field<&PlacedDocument::xf, &read_xf, &write_xf>("xf"),
+    custom_field<&PlacedDocument::placement, &links::read_placement_options, &links::write_placement_options>(
+        "placement")
+        .optional()
+        .omit(Omit::WhenDefault),
+};
+constexpr RecordSpec PLACED = record("PlacedDocument", PLACED_FIELDS);
 
 }  // namespace
 
-Result<PlacedDocument> read_placed_document(ValueRef v) {
-    PlacedDocument p;
-    TARNOLITE_TRY(read_record_fields(v, PLACED, [&](std::size_t i, ValueRef e) -> Result<void> {
-        switch (i) {
-            case 0: p.link = TARNOLITE_TRY(links::read_link_info(e)); break;
-            case 1: p.key = TARNOLITE_TRY(tarnolite_json::read_string(e)); break;
-            case 2: p.bounding = TARNOLITE_TRY(tarnolite_json::read_bool(e)); break;
-            case 3: p.width = TARNOLITE_TRY(tarnolite_json::read_f64(e)); break;
-            case 4: p.height = TARNOLITE_TRY(tarnolite_json::read_f64(e)); break;
-            case 5: p.xf = TARNOLITE_TRY(read_affine(e)); break;
-            default: p.placement = TARNOLITE_TRY(links::read_placement_options(e)); break;
-        }
-        return {};
-    }));
-    return p;
-}
+Result<PlacedDocument> read_placed_document(ValueRef v) { return tarnolite_json::read_record<PlacedDocument>(v, PLACED); }
 
-void write_placed_document_fields(Writer& w, const PlacedDocument& p) {
-    w.key("link");
-    links::write_link_info(w, p.link);
-    w.key("key");
-    w.string(p.key);
-    if (p.bounding) {
-        w.key("bounding");
-        w.boolean(true);
-    }
-    w.key("width");
-    w.f64(p.width);
-    w.key("height");
-    w.f64(p.height);
-    w.key("xf");
-    write_affine(w, p.xf);
-    if (!(p.placement == links::PlacementOptions{})) {
-        w.key("placement");
-        links::write_placement_options(w, p.placement);
-    }
-}
+void write_placed_document_fields(Writer& w, const PlacedDocument& p) { tarnolite_json::write_fields(w, PLACED, p); }
 
 }  // namespace tarnolite_doc::placed_document

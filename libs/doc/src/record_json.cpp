@@ -7,20 +7,6 @@
 
 namespace tarnolite_doc::json_detail {
 
-Error surplus_error(ValueRef array, std::size_t consumed, std::size_t count, Surplus style) {
-    if (style == Surplus::FewerElements) return array.invalid_length(array.size(), "fewer elements in array");
-    if (array.buffered()) return array.invalid_length(array.size(), tarnolite_json::elements_in_sequence(count));
-    if (array.from_tree()) {
-        // The text reader stops at the first element past the record.
-        tarnolite_json::SequenceReader elements(array);
-        std::optional<ValueRef> e;
-        for (std::size_t i = 0; i <= consumed; ++i) e = elements.next();
-        Error error = Error::syntax(tarnolite_json::SyntaxCode::TrailingCharacters, tarnolite_json::Position{});
-        return e ? e->locate(std::move(error)) : array.locate(std::move(error));
-    }
-    return array.invalid_length(array.size(), "fewer elements in array");
-}
-
 namespace {
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -68,29 +54,37 @@ tarnolite_json::Position after_value(ValueRef v, bool then_close) {
 
 namespace {
 
-constexpr std::string_view POINT_KEYS[] = {"x", "y"};
-constexpr RecordShape POINT{"Point", POINT_KEYS, 0b11};
-constexpr std::string_view RECT_KEYS[] = {"x0", "y0", "x1", "y1"};
-constexpr RecordShape RECT{"Rect", RECT_KEYS, 0b1111};
+using tarnolite_geom::Point;
+using tarnolite_geom::Rect;
+using tarnolite_json::FieldSpec;
+using tarnolite_json::field;
+
+constexpr FieldSpec POINT_FIELDS[] = {field<&Point::x>("x"), field<&Point::y>("y")};
+constexpr tarnolite_json::RecordSpec POINT{"Point", POINT_FIELDS, tarnolite_json::Forms::ObjectOrArray,
+                                           Surplus::BySource};
+constexpr FieldSpec RECT_FIELDS[] = {
+    field<&Rect::x0>("x0"),
+    field<&Rect::y0>("y0"),
+    field<&Rect::x1>("x1"),
+    field<&Rect::y1>("y1"),
+};
+constexpr tarnolite_json::RecordSpec RECT{"Rect", RECT_FIELDS, tarnolite_json::Forms::ObjectOrArray,
+                                          Surplus::BySource};
 
 }  // namespace
 
-Result<tarnolite_geom::Point> read_point(ValueRef v) {
-    double c[2] = {};
-    TARNOLITE_TRY(read_record_fields(v, POINT, [&](std::size_t i, ValueRef e) -> Result<void> {
-        c[i] = TARNOLITE_TRY(tarnolite_json::read_f64(e));
-        return {};
-    }));
-    return tarnolite_geom::Point{c[0], c[1]};
+Result<tarnolite_geom::Point> read_point(ValueRef v) { return tarnolite_json::read_record<Point>(v, POINT); }
+
+void write_point(Writer& w, tarnolite_geom::Point p) { tarnolite_json::write_record(w, POINT, p); }
+
+Result<std::vector<tarnolite_geom::Point>> read_points(ValueRef v) {
+    return tarnolite_json::read_vec<tarnolite_geom::Point>(v, read_point);
 }
 
-void write_point(Writer& w, tarnolite_geom::Point p) {
-    w.begin_object();
-    w.key("x");
-    w.f64(p.x);
-    w.key("y");
-    w.f64(p.y);
-    w.end_object();
+void write_points(Writer& w, const std::vector<tarnolite_geom::Point>& points) {
+    w.begin_array();
+    for (const tarnolite_geom::Point& p : points) write_point(w, p);
+    w.end_array();
 }
 
 Result<tarnolite_geom::Affine> read_affine(ValueRef v, Surplus style) {
@@ -118,27 +112,9 @@ bool is_identity(const tarnolite_geom::Affine& xf) {
     return xf.a == 1.0 && xf.b == 0.0 && xf.c == 0.0 && xf.d == 1.0 && xf.e == 0.0 && xf.f == 0.0;
 }
 
-Result<tarnolite_geom::Rect> read_rect(ValueRef v) {
-    double c[4] = {};
-    TARNOLITE_TRY(read_record_fields(v, RECT, [&](std::size_t i, ValueRef e) -> Result<void> {
-        c[i] = TARNOLITE_TRY(tarnolite_json::read_f64(e));
-        return {};
-    }));
-    return tarnolite_geom::Rect{c[0], c[1], c[2], c[3]};
-}
+Result<tarnolite_geom::Rect> read_rect(ValueRef v) { return tarnolite_json::read_record<Rect>(v, RECT); }
 
-void write_rect(Writer& w, const tarnolite_geom::Rect& r) {
-    w.begin_object();
-    w.key("x0");
-    w.f64(r.x0);
-    w.key("y0");
-    w.f64(r.y0);
-    w.key("x1");
-    w.f64(r.x1);
-    w.key("y1");
-    w.f64(r.y1);
-    w.end_object();
-}
+void write_rect(Writer& w, const tarnolite_geom::Rect& r) { tarnolite_json::write_record(w, RECT, r); }
 
 Result<std::vector<std::uint64_t>> read_u64_list(ValueRef v) {
     return tarnolite_json::read_vec<std::uint64_t>(v, tarnolite_json::read_u64);

@@ -26,6 +26,7 @@
 #include "tarnolite/geom/rect.hpp"
 #include "tarnolite/json/error.hpp"
 #include "tarnolite/json/reader.hpp"
+#include "tarnolite/json/record.hpp"
 #include "tarnolite/json/value_ref.hpp"
 #include "tarnolite/json/writer.hpp"
 
@@ -39,7 +40,7 @@ using tarnolite_json::Writer;
 // How surplus array elements are worded: by where the array stands (above),
 // or always as for an in-memory value (records that their owners first take
 // whole as a value of their own, like a path's live shape).
-enum class Surplus : std::uint8_t { BySource, FewerElements };
+using tarnolite_json::Surplus;
 
 struct RecordShape {
     // As the messages name it: "struct <name>" ("struct variant NodeKind::Layer").
@@ -54,14 +55,11 @@ struct RecordShape {
 // tagged record).
 inline bool from_text(ValueRef v) { return v.from_tree() && !v.buffered(); }
 
-// The error for elements left in `array` after `consumed` of them were taken
-// as the `count` fields of a record.
-Error surplus_error(ValueRef array, std::size_t consumed, std::size_t count, Surplus style = Surplus::BySource);
-
+// Fails when elements are left in `array` after `consumed` of them were
+// taken as the `count` fields of a record.
 inline Result<void> no_surplus(ValueRef array, std::size_t consumed, std::size_t count,
                                Surplus style = Surplus::BySource) {
-    if (array.size() <= consumed) return {};
-    return std::unexpected(surplus_error(array, consumed, count, style));
+    return tarnolite_json::expect_no_surplus(array, consumed, count, style);
 }
 
 // Calls on_field(index, value) -> Result<void> for every field given, in
@@ -143,6 +141,10 @@ bool is_identity(const tarnolite_geom::Affine& xf);
 // A rectangle {"x0", "y0", "x1", "y1"} or [x0, y0, x1, y1].
 Result<tarnolite_geom::Rect> read_rect(ValueRef v);
 void write_rect(Writer& w, const tarnolite_geom::Rect& r);
+
+// A list of points, each {"x", "y"} or [x, y].
+Result<std::vector<tarnolite_geom::Point>> read_points(ValueRef v);
+void write_points(Writer& w, const std::vector<tarnolite_geom::Point>& points);
 
 // A list of unsigned integers.
 Result<std::vector<std::uint64_t>> read_u64_list(ValueRef v);

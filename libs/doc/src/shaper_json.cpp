@@ -2,6 +2,7 @@
 
 #include "record_json.hpp"
 #include "tarnolite/doc/appearance_json.hpp"
+#include "tarnolite/json/record.hpp"
 
 namespace tarnolite_doc::shaper {
 
@@ -9,30 +10,27 @@ using namespace json_detail;
 
 namespace {
 
-constexpr std::string_view SPEC_KEYS[] = {"faces", "edges"};
-constexpr RecordShape SPEC{"ShaperSpec", SPEC_KEYS, 0b11};
-constexpr std::string_view FACE_KEYS[] = {"selector", "erase", "erase_edges", "paint_source", "merge", "paint"};
-// In the array form every position is required, the optional ones as null.
-constexpr RecordShape FACE_OBJECT{"FaceEdit", FACE_KEYS, 0b000111};
-constexpr RecordShape FACE_ARRAY{"FaceEdit", FACE_KEYS, 0b111111};
-constexpr std::string_view SELECTOR_KEYS[] = {"sources", "anchor"};
-constexpr RecordShape SELECTOR{"FaceSelector", SELECTOR_KEYS, 0b11};
-constexpr std::string_view EDGE_KEYS[] = {"source", "sides", "anchor", "erase", "paint"};
-constexpr RecordShape EDGE_OBJECT{"EdgeEdit", EDGE_KEYS, 0b01111};
-constexpr RecordShape EDGE_ARRAY{"EdgeEdit", EDGE_KEYS, 0b11111};
+using tarnolite_json::FieldSpec;
+using tarnolite_json::Forms;
+using tarnolite_json::Presence;
+using tarnolite_json::RecordSpec;
+using tarnolite_json::custom_field;
+using tarnolite_json::field;
 
-Result<FaceSelector> read_selector(ValueRef v) {
-    FaceSelector s;
-    TARNOLITE_TRY(read_record_fields(v, SELECTOR, [&](std::size_t i, ValueRef e) -> Result<void> {
-        if (i == 0) {
-            s.sources = TARNOLITE_TRY(read_u64_list(e));
-        } else {
-            s.anchor = TARNOLITE_TRY(read_point(e));
-        }
-        return {};
-    }));
-    return s;
+constexpr RecordSpec record(std::string_view name, std::span<const FieldSpec> fields) {
+    return {name, fields, Forms::ObjectOrArray, tarnolite_json::Surplus::BySource};
 }
+
+void write_position(Writer& w, const tarnolite_geom::Point& p) { write_point(w, p); }
+
+constexpr FieldSpec SELECTOR_FIELDS[] = {
+    field<&FaceSelector::sources>("sources"),
+    custom_field<&FaceSelector::anchor, &read_point, &write_position>("anchor"),
+};
+constexpr RecordSpec SELECTOR = record("FaceSelector", SELECTOR_FIELDS);
+
+Result<FaceSelector> read_selector(ValueRef v) { return tarnolite_json::read_record<FaceSelector>(v, SELECTOR); }
+void write_selector(Writer& w, const FaceSelector& s) { tarnolite_json::write_record(w, SELECTOR, s); }
 
 Result<std::array<std::vector<std::uint64_t>, 2>> read_sides(ValueRef v) {
     constexpr std::string_view EXPECTED = "an array of length 2";
@@ -47,107 +45,72 @@ Result<std::array<std::vector<std::uint64_t>, 2>> read_sides(ValueRef v) {
     TARNOLITE_TRY(no_surplus(v, elements.consumed(), 2));
     return out;
 }
+void write_sides(Writer& w, const std::array<std::vector<std::uint64_t>, 2>& sides) {
+    w.begin_array();
+    for (const auto& side : sides) write_u64_list(w, side);
+    w.end_array();
+}
+
+// Every key is written, the optional ones as null. In the array form every
+// position is required, so the lists differ in what reading requires.
+constexpr std::array<FieldSpec, 6> face_fields(Presence optional) {
+    return {
+        custom_field<&FaceEdit::selector, &read_selector, &write_selector>("selector"),
+        field<&FaceEdit::erase>("erase"),
+        field<&FaceEdit::erase_edges>("erase_edges"),
+        field<&FaceEdit::paint_source>("paint_source").presence(optional),
+        field<&FaceEdit::merge>("merge").presence(optional),
+        field<&FaceEdit::paint>("paint").presence(optional),
+    };
+}
+constexpr std::array<FieldSpec, 6> FACE_OBJECT_FIELDS = face_fields(Presence::Optional);
+constexpr std::array<FieldSpec, 6> FACE_ARRAY_FIELDS = face_fields(Presence::Required);
+constexpr RecordSpec FACE_OBJECT = record("FaceEdit", FACE_OBJECT_FIELDS);
+constexpr RecordSpec FACE_ARRAY = record("FaceEdit", FACE_ARRAY_FIELDS);
+
+constexpr std::array<FieldSpec, 5> edge_fields(Presence optional) {
+    return {
+        field<&EdgeEdit::source>("source"),
+        custom_field<&EdgeEdit::sides, &read_sides, &write_sides>("sides"),
+        custom_field<&EdgeEdit::anchor, &read_point, &write_position>("anchor"),
+        field<&EdgeEdit::erase>("erase"),
+        field<&EdgeEdit::paint>("paint").presence(optional),
+    };
+}
+constexpr std::array<FieldSpec, 5> EDGE_OBJECT_FIELDS = edge_fields(Presence::Optional);
+constexpr std::array<FieldSpec, 5> EDGE_ARRAY_FIELDS = edge_fields(Presence::Required);
+constexpr RecordSpec EDGE_OBJECT = record("EdgeEdit", EDGE_OBJECT_FIELDS);
+constexpr RecordSpec EDGE_ARRAY = record("EdgeEdit", EDGE_ARRAY_FIELDS);
 
 Result<FaceEdit> read_face(ValueRef v) {
-    FaceEdit f;
-    TARNOLITE_TRY(read_record_fields(v, v.is_array() ? FACE_ARRAY : FACE_OBJECT, [&](std::size_t i, ValueRef e) -> Result<void> {
-        switch (i) {
-            case 0: f.selector = TARNOLITE_TRY(read_selector(e)); break;
-            case 1: f.erase = TARNOLITE_TRY(tarnolite_json::read_bool(e)); break;
-            case 2: f.erase_edges = TARNOLITE_TRY(tarnolite_json::read_bool(e)); break;
-            case 3: f.paint_source = TARNOLITE_TRY(read_opt_u64(e)); break;
-            case 4: f.merge = TARNOLITE_TRY(read_opt_u64(e)); break;
-            default: f.paint = TARNOLITE_TRY(appearance::read_optional_appearance(e)); break;
-        }
-        return {};
-    }));
-    return f;
+    return tarnolite_json::read_record<FaceEdit>(v, v.is_array() ? FACE_ARRAY : FACE_OBJECT);
 }
-
 Result<EdgeEdit> read_edge(ValueRef v) {
-    EdgeEdit d;
-    TARNOLITE_TRY(read_record_fields(v, v.is_array() ? EDGE_ARRAY : EDGE_OBJECT, [&](std::size_t i, ValueRef e) -> Result<void> {
-        switch (i) {
-            case 0: d.source = TARNOLITE_TRY(tarnolite_json::read_u64(e)); break;
-            case 1: d.sides = TARNOLITE_TRY(read_sides(e)); break;
-            case 2: d.anchor = TARNOLITE_TRY(read_point(e)); break;
-            case 3: d.erase = TARNOLITE_TRY(tarnolite_json::read_bool(e)); break;
-            default: d.paint = TARNOLITE_TRY(appearance::read_optional_appearance(e)); break;
-        }
-        return {};
-    }));
-    return d;
+    return tarnolite_json::read_record<EdgeEdit>(v, v.is_array() ? EDGE_ARRAY : EDGE_OBJECT);
+}
+Result<std::vector<FaceEdit>> read_faces(ValueRef v) { return tarnolite_json::read_vec<FaceEdit>(v, read_face); }
+Result<std::vector<EdgeEdit>> read_edges(ValueRef v) { return tarnolite_json::read_vec<EdgeEdit>(v, read_edge); }
+void write_faces(Writer& w, const std::vector<FaceEdit>& faces) {
+    w.begin_array();
+    for (const FaceEdit& f : faces) tarnolite_json::write_record(w, FACE_OBJECT, f);
+    w.end_array();
+}
+void write_edges(Writer& w, const std::vector<EdgeEdit>& edges) {
+    w.begin_array();
+    for (const EdgeEdit& e : edges) tarnolite_json::write_record(w, EDGE_OBJECT, e);
+    w.end_array();
 }
 
-void write_opt_u64(Writer& w, const std::optional<std::uint64_t>& v) {
-    if (v) {
-        w.u64(*v);
-    } else {
-        w.null();
-    }
-}
+constexpr FieldSpec SPEC_FIELDS[] = {
+    custom_field<&ShaperSpec::faces, &read_faces, &write_faces>("faces"),
+    custom_field<&ShaperSpec::edges, &read_edges, &write_edges>("edges"),
+};
+constexpr RecordSpec SPEC = record("ShaperSpec", SPEC_FIELDS);
 
 }  // namespace
 
-Result<ShaperSpec> read_shaper_spec(ValueRef v) {
-    ShaperSpec s;
-    TARNOLITE_TRY(read_record_fields(v, SPEC, [&](std::size_t i, ValueRef e) -> Result<void> {
-        if (i == 0) {
-            s.faces = TARNOLITE_TRY(tarnolite_json::read_vec<FaceEdit>(e, read_face));
-        } else {
-            s.edges = TARNOLITE_TRY(tarnolite_json::read_vec<EdgeEdit>(e, read_edge));
-        }
-        return {};
-    }));
-    return s;
-}
+Result<ShaperSpec> read_shaper_spec(ValueRef v) { return tarnolite_json::read_record<ShaperSpec>(v, SPEC); }
 
-void write_shaper_spec(Writer& w, const ShaperSpec& s) {
-    w.begin_object();
-    w.key("faces");
-    w.begin_array();
-    for (const auto& f : s.faces) {
-        w.begin_object();
-        w.key("selector");
-        w.begin_object();
-        w.key("sources");
-        write_u64_list(w, f.selector.sources);
-        w.key("anchor");
-        write_point(w, f.selector.anchor);
-        w.end_object();
-        w.key("erase");
-        w.boolean(f.erase);
-        w.key("erase_edges");
-        w.boolean(f.erase_edges);
-        w.key("paint_source");
-        write_opt_u64(w, f.paint_source);
-        w.key("merge");
-        write_opt_u64(w, f.merge);
-        w.key("paint");
-        appearance::write_optional_appearance(w, f.paint);
-        w.end_object();
-    }
-    w.end_array();
-    w.key("edges");
-    w.begin_array();
-    for (const auto& d : s.edges) {
-        w.begin_object();
-        w.key("source");
-        w.u64(d.source);
-        w.key("sides");
-        w.begin_array();
-        for (const auto& side : d.sides) write_u64_list(w, side);
-        w.end_array();
-        w.key("anchor");
-        write_point(w, d.anchor);
-        w.key("erase");
-        w.boolean(d.erase);
-        w.key("paint");
-        appearance::write_optional_appearance(w, d.paint);
-        w.end_object();
-    }
-    w.end_array();
-    w.end_object();
-}
+void write_shaper_spec(Writer& w, const ShaperSpec& s) { tarnolite_json::write_record(w, SPEC, s); }
 
 }  // namespace tarnolite_doc::shaper

@@ -1,6 +1,8 @@
 #include "tarnolite/doc/slices_json.hpp"
 
+#include "record_fields.hpp"
 #include "record_json.hpp"
+#include "tarnolite/json/record.hpp"
 
 namespace tarnolite_doc::slices {
 
@@ -8,92 +10,56 @@ using namespace json_detail;
 
 namespace {
 
-constexpr std::string_view OPTION_KEYS[] = {"kind", "name", "url",        "target", "message",
-                                            "alt",  "text", "background", "hAlign", "vAlign"};
-enum OptionKey : std::size_t { KIND, NAME, URL, TARGET, MESSAGE, ALT, TEXT, BACKGROUND, H_ALIGN, V_ALIGN };
-constexpr RecordShape OPTIONS{"SliceOptions", OPTION_KEYS, 0};
+using tarnolite_json::FieldSpec;
+using tarnolite_json::Forms;
+using tarnolite_json::Omit;
+using tarnolite_json::RecordSpec;
+using tarnolite_json::custom_field;
+using tarnolite_json::enum_field;
+using tarnolite_json::field;
+
 constexpr std::string_view SLICE_KINDS[] = {"image", "noImage", "htmlText"};
 constexpr std::string_view CELL_ALIGNS[] = {"default", "left", "center", "right"};
 constexpr std::string_view CELL_VALIGNS[] = {"default", "top", "middle", "baseline", "bottom"};
 
-constexpr std::string_view SLICE_KEYS[] = {"id", "rect", "options"};
-constexpr RecordShape SLICE{"Slice", SLICE_KEYS, 0b11};
+constexpr RecordSpec record(std::string_view name, std::span<const FieldSpec> fields) {
+    return {name, fields, Forms::ObjectOrArray, tarnolite_json::Surplus::BySource};
+}
+
+// Only what differs from the defaults is written.
+constexpr FieldSpec OPTION_FIELDS[] = {
+    enum_field<&SliceOptions::kind, SLICE_KINDS>("kind").optional().omit(Omit::WhenDefault),
+    field<&SliceOptions::name>("name").optional().omit(Omit::WhenEmpty),
+    field<&SliceOptions::url>("url").optional().omit(Omit::WhenEmpty),
+    field<&SliceOptions::target>("target").optional().omit(Omit::WhenEmpty),
+    field<&SliceOptions::message>("message").optional().omit(Omit::WhenEmpty),
+    field<&SliceOptions::alt>("alt").optional().omit(Omit::WhenEmpty),
+    field<&SliceOptions::text>("text").optional().omit(Omit::WhenEmpty),
+    field<&SliceOptions::background>("background").optional().omit(Omit::WhenEmpty),
+    enum_field<&SliceOptions::h_align, CELL_ALIGNS>("hAlign").optional().omit(Omit::WhenDefault),
+    enum_field<&SliceOptions::v_align, CELL_VALIGNS>("vAlign").optional().omit(Omit::WhenDefault),
+};
+constexpr RecordSpec OPTIONS = record("SliceOptions", OPTION_FIELDS);
+
+Result<SliceOptions> read_options(ValueRef v) { return read_slice_options(v); }
+void write_options(Writer& w, const SliceOptions& o) { write_slice_options(w, o); }
+void write_bounds(Writer& w, const tarnolite_geom::Rect& r) { write_rect(w, r); }
+
+constexpr FieldSpec SLICE_FIELDS[] = {
+    field<&Slice::id>("id"),
+    custom_field<&Slice::rect, &read_rect, &write_bounds>("rect"),
+    custom_field<&Slice::options, &read_options, &write_options>("options").optional().omit(Omit::WhenDefault),
+};
+constexpr RecordSpec SLICE = record("Slice", SLICE_FIELDS);
 
 }  // namespace
 
-Result<SliceOptions> read_slice_options(ValueRef v) {
-    SliceOptions o;
-    TARNOLITE_TRY(read_record_fields(v, OPTIONS, [&](std::size_t i, ValueRef e) -> Result<void> {
-        switch (i) {
-            case KIND: o.kind = TARNOLITE_TRY(read_unit_enum<SliceKind>(e, SLICE_KINDS)); break;
-            case NAME: o.name = TARNOLITE_TRY(tarnolite_json::read_string(e)); break;
-            case URL: o.url = TARNOLITE_TRY(tarnolite_json::read_string(e)); break;
-            case TARGET: o.target = TARNOLITE_TRY(tarnolite_json::read_string(e)); break;
-            case MESSAGE: o.message = TARNOLITE_TRY(tarnolite_json::read_string(e)); break;
-            case ALT: o.alt = TARNOLITE_TRY(tarnolite_json::read_string(e)); break;
-            case TEXT: o.text = TARNOLITE_TRY(tarnolite_json::read_string(e)); break;
-            case BACKGROUND: o.background = TARNOLITE_TRY(tarnolite_json::read_string(e)); break;
-            case H_ALIGN: o.h_align = TARNOLITE_TRY(read_unit_enum<CellAlign>(e, CELL_ALIGNS)); break;
-            default: o.v_align = TARNOLITE_TRY(read_unit_enum<CellVAlign>(e, CELL_VALIGNS)); break;
-        }
-        return {};
-    }));
-    return o;
-}
+Result<SliceOptions> read_slice_options(ValueRef v) { return tarnolite_json::read_record<SliceOptions>(v, OPTIONS); }
 
-void write_slice_options(Writer& w, const SliceOptions& o) {
-    auto text = [&w](OptionKey k, const std::string& s) {
-        if (s.empty()) return;
-        w.key(OPTION_KEYS[k]);
-        w.string(s);
-    };
-    w.begin_object();
-    if (o.kind != SliceKind::Image) {
-        w.key(OPTION_KEYS[KIND]);
-        write_name(w, o.kind, SLICE_KINDS);
-    }
-    text(NAME, o.name);
-    text(URL, o.url);
-    text(TARGET, o.target);
-    text(MESSAGE, o.message);
-    text(ALT, o.alt);
-    text(TEXT, o.text);
-    text(BACKGROUND, o.background);
-    if (o.h_align != CellAlign::Default) {
-        w.key(OPTION_KEYS[H_ALIGN]);
-        write_name(w, o.h_align, CELL_ALIGNS);
-    }
-    if (o.v_align != CellVAlign::Default) {
-        w.key(OPTION_KEYS[V_ALIGN]);
-        write_name(w, o.v_align, CELL_VALIGNS);
-    }
-    w.end_object();
-}
+void write_slice_options(Writer& w, const SliceOptions& o) { tarnolite_json::write_record(w, OPTIONS, o); }
 
-Result<Slice> read_slice(ValueRef v) {
-    Slice s;
-    TARNOLITE_TRY(read_record_fields(v, SLICE, [&](std::size_t i, ValueRef e) -> Result<void> {
-        switch (i) {
-            case 0: s.id = node::NodeId{TARNOLITE_TRY(tarnolite_json::read_u64(e))}; break;
-            case 1: s.rect = TARNOLITE_TRY(read_rect(e)); break;
-            default: s.options = TARNOLITE_TRY(read_slice_options(e)); break;
-        }
-        return {};
-    }));
-    return s;
-}
+Result<Slice> read_slice(ValueRef v) { return tarnolite_json::read_record<Slice>(v, SLICE); }
 
-void write_slice(Writer& w, const Slice& s) {
-    w.begin_object();
-    w.key("id");
-    w.u64(s.id.value);
-    w.key("rect");
-    write_rect(w, s.rect);
-    if (!(s.options == SliceOptions{})) {
-        w.key("options");
-        write_slice_options(w, s.options);
-    }
-    w.end_object();
-}
+void write_slice(Writer& w, const Slice& s) { tarnolite_json::write_record(w, SLICE, s); }
 
 }  // namespace tarnolite_doc::slices
