@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "json_record.hpp"
+#include "json_values.hpp"
 #include "tarnolite/base/byte_cursor.hpp"
 #include "palette/utf.hpp"
 #include "tarnolite/color/palette/palette_io.hpp"
@@ -314,35 +314,36 @@ SwatchLibrary read_gpl(std::string_view text, std::string_view fallback) {
     return library;
 }
 
-constexpr std::array<std::string_view, 5> NATIVE_KEYS{"format", "version", "name", "swatches", "groups"};
-constexpr json_detail::RecordShape NATIVE_SHAPE{"NativeFile", NATIVE_KEYS, 0b00111};
+// The library file of our own: its format word, version and name required.
+struct NativeFile {
+    std::string format;
+    std::uint32_t version = 0;
+    std::string name;
+    std::vector<Swatch> swatches;
+    std::vector<SwatchGroup> groups;
+};
+constexpr json_detail::FieldSpec NATIVE_FIELDS[] = {
+    json_detail::field<&NativeFile::format>("format"),
+    json_detail::field<&NativeFile::version>("version"),
+    json_detail::field<&NativeFile::name>("name"),
+    json_detail::field<&NativeFile::swatches>("swatches").optional(),
+    json_detail::field<&NativeFile::groups>("groups").optional(),
+};
+constexpr json_detail::RecordSpec NATIVE{"NativeFile", NATIVE_FIELDS};
 
 ReadResult<SwatchLibrary> read_native(std::string_view text, std::string_view fallback) {
     auto tree = tarnolite_json::Tree::parse(text);
     if (!tree) return std::unexpected(ReaderError(ReadErrorKind::Malformed, "not a swatch library: " + tree.error().message()));
-    std::string format;
-    SwatchLibrary library;
-    auto read = json_detail::read_record_fields(
-        tree->root(), NATIVE_SHAPE, [&](std::size_t i, tarnolite_json::ValueRef value) -> tarnolite_json::Result<void> {
-            switch (i) {
-                case 0: format = TARNOLITE_TRY(tarnolite_json::read_string(value)); break;
-                case 1: TARNOLITE_TRY(tarnolite_json::read_u32(value)); break;
-                case 2: library.name = TARNOLITE_TRY(tarnolite_json::read_string(value)); break;
-                case 3:
-                    library.swatches = TARNOLITE_TRY(tarnolite_json::read_vec<Swatch>(value, &Swatch::deserialize));
-                    break;
-                default:
-                    library.groups =
-                        TARNOLITE_TRY(tarnolite_json::read_vec<SwatchGroup>(value, &SwatchGroup::deserialize));
-                    break;
-            }
-            return {};
-        });
+    auto read = tarnolite_json::read_record<NativeFile>(tree->root(), NATIVE);
     if (!read) return std::unexpected(ReaderError(ReadErrorKind::Malformed, "not a swatch library: " + read.error().message()));
-    if (format != "qzswatches") {
+    if (read->format != "qzswatches") {
         return std::unexpected(
-            ReaderError(ReadErrorKind::NotThisFormat, fmt::format("not a swatch library (format `{}`)", format)));
+            ReaderError(ReadErrorKind::NotThisFormat, fmt::format("not a swatch library (format `{}`)", read->format)));
     }
+    SwatchLibrary library;
+    library.name = std::move(read->name);
+    library.swatches = std::move(read->swatches);
+    library.groups = std::move(read->groups);
     if (tarnolite_color::detail::trim_white_space(library.name).empty()) library.name = std::string(fallback);
     return library;
 }
