@@ -97,7 +97,7 @@ void Renderer::draw_arc_body(raster::Context& ctx, const Frame& frame, const Nod
     }
 
     if (t == KindTag::Text && h >= 1.0f && node->blend == BlendMode::Normal) {
-        if (const auto& draw = hooks().draw_text) draw(*this, ctx, frame, node);
+        draw_text_node(ctx, frame, node, true);
         ++s.drawn;
         return;
     }

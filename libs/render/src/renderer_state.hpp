@@ -17,6 +17,7 @@
 #include "tarnolite/render/hooks.hpp"
 #include "tarnolite/render/raster/context.hpp"
 #include "tarnolite/render/renderer.hpp"
+#include "tarnolite/render/text_geom.hpp"
 
 namespace tarnolite_render {
 
@@ -254,6 +255,11 @@ struct Renderer::State {
     bool in_knockout = false;
     bool dimming = false;
     std::uint32_t inline_depth = 0;
+    // Laid-out text per text node, emptied when the installed fonts change.
+    std::unordered_map<const tarnolite_doc::node::Node*,
+                       std::pair<tarnolite_doc::node::NodePtr, std::shared_ptr<const TextGeom>>>
+        text_cache;
+    std::uint64_t text_cache_fonts = 0;
     // Symbol instances being drawn inside one another: a symbol whose art
     // holds an instance of itself stops here instead of recursing forever.
     std::uint32_t symbol_depth = 0;

@@ -465,7 +465,7 @@ void Renderer::draw_content(raster::Context& ctx, const Frame& frame, const Node
             return;
         }
         case KindTag::Text:
-            if (const auto& draw = hooks().draw_text) draw(*this, ctx, frame, node);
+            draw_text_node(ctx, frame, node, false);
             return;
         case KindTag::Image:
             draw_image_in(ctx, frame, *node->kind.get_if<NodeKind::Image>(), nullptr);

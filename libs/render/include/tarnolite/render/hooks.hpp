@@ -1,9 +1,9 @@
-// Where the drawing of later subsystems plugs into the renderer: text,
-// object and raster effects, live objects, brushes, the pattern-editing
-// copies, stroke outlines, clip outlines of text and several shapes, symbol
-// tinting and the ink passes of proofing. Each hook is installed once at
-// start-up, before any rendering; while one is absent the renderer draws
-// what it can without it (described with each hook).
+// Where the drawing of later subsystems plugs into the renderer: object and
+// raster effects, live objects, brushes, the pattern-editing copies, stroke
+// outlines, clip outlines of text and several shapes, symbol tinting and the
+// ink passes of proofing. Each hook is installed once at start-up, before any
+// rendering; while one is absent the renderer draws what it can without it
+// (described with each hook).
 #pragma once
 
 #include <array>
@@ -46,8 +46,6 @@ struct GradientSlice {
 struct RenderHooks {
     using NodePtr = tarnolite_doc::node::NodePtr;
 
-    // Text objects. Absent: text draws nothing.
-    std::function<void(Renderer&, raster::Context&, const Frame&, const NodePtr&)> draw_text;
     // Objects whose own effects must be applied. Absent: effects are ignored
     // and the object is drawn plainly.
     std::function<void(Renderer&, raster::Context&, const Frame&, const NodePtr&, bool cacheable)> draw_object_fx;

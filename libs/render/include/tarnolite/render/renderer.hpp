@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,9 +41,14 @@ class Document;
 struct ImageBlob;
 }  // namespace tarnolite_doc
 
+namespace tarnolite_doc::text {
+struct TextObject;
+}
+
 namespace tarnolite_render {
 
 class Renderer;
+struct TextGeom;
 
 namespace encode {
 struct RasterExportOptions;
@@ -182,6 +188,22 @@ public:
     raster::PathPtr cached_stroke(double pixel, const raster::PathPtr& path,
                                   const tarnolite_doc::appearance::StrokeLayer& stroke, double width);
     raster::PathPtr path_of(const tarnolite_doc::node::NodePtr& node);
+
+    // ---- text
+
+    // The node's laid-out text, cached per node until the fonts change.
+    std::shared_ptr<const TextGeom> text_geom_of(const tarnolite_doc::node::NodePtr& node,
+                                                 const tarnolite_doc::text::TextObject& text);
+    // Draws a text node: the geometry is snapped when text is anti-aliased
+    // as type, else cached when `cached` is set.
+    void draw_text_node(raster::Context& ctx, const Frame& frame, const tarnolite_doc::node::NodePtr& node, bool cached);
+    void draw_text_geom(raster::Context& ctx, const Frame& frame, const tarnolite_doc::node::Node& node,
+                        const tarnolite_doc::text::TextObject& text, const TextGeom& geom);
+    void draw_text_items(raster::Context& ctx, const Frame& frame, const tarnolite_doc::node::Node& node,
+                         std::span<const tarnolite_doc::appearance::AppearanceItem> items, const raster::PathPtr& glyphs,
+                         const tarnolite_geom::Rect& box);
+    void draw_inlines(raster::Context& ctx, const Frame& frame, const tarnolite_doc::text::TextObject& text,
+                      const TextGeom& geom);
 
     // ---- images
 
