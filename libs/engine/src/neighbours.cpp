@@ -5,13 +5,25 @@
 #include "tarnolite/doc/document.hpp"
 #include "tarnolite/engine/cmd/recovery.hpp"
 #include "tarnolite/engine/cmd/style_capture.hpp"
+#include "tarnolite/engine/cmd/typecmd.hpp"
 #include "tarnolite/engine/session.hpp"
+#include "tarnolite/text/font_db.hpp"
+#include "tarnolite/text/layout.hpp"
 
 namespace tarnolite_engine::neighbours {
 
 void install_placed_document_hooks() {}
 
-void refresh_text_bounds(tarnolite_doc::Document&) {}
+void refresh_text_bounds(tarnolite_doc::Document& doc) {
+    std::vector<tarnolite_doc::node::NodeId> stale;
+    for (const auto& layer : doc.layers)
+        layer->walk([&](const tarnolite_doc::node::Node& n) {
+            if (const auto* text = n.kind.if_text(); text && !text->layout_bounds) stale.push_back(n.id);
+        });
+    for (const auto id : stale)
+        if (auto* node = doc.node_mut(id))
+            if (auto* text = node->kind.if_text_mut()) cmd::typecmd::refresh_bounds(*text);
+}
 
 void reset_tool_for_doc_switch(Session& session) { session.reset_tool_for_doc_switch(); }
 
@@ -37,7 +49,10 @@ bool perspective_draws_shapes(const tarnolite_doc::Document&) { return false; }
 
 void tool_after_command(Session& session) { session.after_command_step(); }
 
-TextLayoutSummary text_layout_summary(const tarnolite_doc::text::TextObject&) { return {}; }
+TextLayoutSummary text_layout_summary(const tarnolite_doc::text::TextObject& text) {
+    const auto laid = tarnolite_text::layout::layout(tarnolite_text::fontdb::FontDb::global(), text);
+    return {laid.overflow, laid.fit_scale};
+}
 
 bool perspective_grid_shown(const tarnolite_doc::Document&) { return false; }
 

@@ -30,7 +30,8 @@ namespace tarnolite_engine::neighbours {
 // opens placed documents.
 void install_placed_document_hooks();
 
-// Recomputes the bounds of the point-text objects of a document being added.
+// Lays out every text object of a document being added that has no cached
+// bounds yet, and caches its bounds and baselines.
 void refresh_text_bounds(tarnolite_doc::Document& doc);
 
 // Re-creates the current tool's state when the active document changes.

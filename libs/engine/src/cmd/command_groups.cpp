@@ -4,6 +4,7 @@
 #include "cmd/command_groups.hpp"
 
 #include "tarnolite/engine/cmd/colormgmt.hpp"
+#include "tarnolite/engine/cmd/create.hpp"
 #include "tarnolite/engine/cmd/docmenu.hpp"
 #include "tarnolite/engine/cmd/edit.hpp"
 #include "tarnolite/engine/cmd/export.hpp"
@@ -14,6 +15,7 @@
 #include "tarnolite/engine/cmd/help.hpp"
 #include "tarnolite/engine/cmd/newdoc.hpp"
 #include "tarnolite/engine/cmd/recovery.hpp"
+#include "tarnolite/engine/cmd/typecmd.hpp"
 
 namespace tarnolite_engine::cmd {
 
@@ -33,6 +35,8 @@ constexpr GroupSpecs BUILT_GROUPS[] = {
     fileinfo::specs,
     colormgmt::specs,
     fonts::specs,
+    create::specs,
+    typecmd::specs,
 };
 
 }  // namespace
