@@ -121,3 +121,10 @@ TEST(Text, BlankTextOutlinesToNothing) {
     ASSERT_EQ(out.size(), 3u);
     EXPECT_EQ(out[2].at("ids"), json::array());
 }
+
+TEST(Text, RescanningFontsLaysTextOutAgain) {
+    const auto out = steps({{"text.create", R"({"x":100,"y":200,"text":"Hello"})"}, {"text.rescanFonts", "{}"},
+                            {"document.node", R"({"id":"$1.id","summary":true})"}});
+    ASSERT_EQ(out.size(), 4u);
+    EXPECT_NEAR(out[3].at("bounds").at("width").get<double>(), 26.4, 1e-9);
+}

@@ -58,7 +58,7 @@ constexpr std::array<Entry, 32> TOOLS{{
     {"open_file", not_built_yet},
     {"save_file", not_built_yet},
     {"export", not_built_yet},
-    {"add_text", not_built_yet},
+    {"add_text", steps::add_text},
     {"apply_effect", not_built_yet},
     {"pathfinder", not_built_yet},
     {"transform", not_built_yet},

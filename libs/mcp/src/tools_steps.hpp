@@ -23,6 +23,9 @@ Outcome inspect_document(backend::Backend& backend, std::string_view name, const
 Outcome undo(backend::Backend& backend, std::string_view name, const nlohmann::json& arguments);
 Outcome redo(backend::Backend& backend, std::string_view name, const nlohmann::json& arguments);
 
+// Type.
+Outcome add_text(backend::Backend& backend, std::string_view name, const nlohmann::json& arguments);
+
 // The interface.
 Outcome inspect_ui(backend::Backend& backend, std::string_view name, const nlohmann::json& arguments);
 Outcome select_tool(backend::Backend& backend, std::string_view name, const nlohmann::json& arguments);

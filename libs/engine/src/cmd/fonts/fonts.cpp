@@ -12,6 +12,7 @@
 #include "tarnolite/doc/text_object.hpp"
 #include "tarnolite/engine/catalogue.hpp"
 #include "tarnolite/engine/checks.hpp"
+#include "tarnolite/engine/cmd/typecmd.hpp"
 #include "tarnolite/engine/session.hpp"
 #include "tarnolite/text/font_db.hpp"
 
@@ -124,9 +125,22 @@ EngineResult<json> font_list(Session&, const json& params) {
 EngineResult<json> rescan_fonts(Session& session, const json&) {
     FontDb& db = FontDb::global();
     std::size_t faces = db.load_system_fonts();
-    // Text is not laid out yet, so nothing is re-laid out: the documents'
-    // revisions rise so that views draw again with the new fonts.
-    for (DocState& doc : session.documents) ++doc.revision;
+    // Text is laid out again with the fonts now installed; a document without
+    // unsaved changes stays without them.
+    for (DocState& state : session.documents) {
+        std::vector<NodeId> texts;
+        for (const auto& layer : state.document->layers) text_ids(*layer, texts);
+        if (!texts.empty()) {
+            const bool unchanged = state.saved == state.document;
+            auto doc = std::make_shared<tarnolite_doc::Document>(*state.document);
+            for (NodeId id : texts)
+                if (Node* node = doc->node_mut(id))
+                    if (auto* text = node->kind.if_text_mut()) typecmd::refresh_bounds(*text);
+            state.document = doc;
+            if (unchanged) state.saved = state.document;
+        }
+        ++state.revision;
+    }
     return json{{"families", db.menu_family_list()->size()}, {"faces", faces}};
 }
 
