@@ -14,7 +14,7 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # peer tools the font tests and benchmarks compare against
-  fontconfig python3-fonttools fonttools
+  fontconfig python3-fonttools fonttools pango1.0-tools libharfbuzz-bin
 )
 
 # npm fetches the built-in fonts (scripts/fetch-fonts.sh); any npm will do.
