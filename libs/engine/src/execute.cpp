@@ -9,6 +9,7 @@
 #include "neighbours.hpp"
 #include "tarnolite/doc/document.hpp"
 #include "tarnolite/engine/catalogue.hpp"
+#include "tarnolite/engine/command.hpp"
 #include "tarnolite/engine/guard.hpp"
 #include "tarnolite/engine/session.hpp"
 
@@ -65,6 +66,7 @@ EngineResult<nlohmann::json> Session::execute(std::string_view id, const nlohman
         return std::unexpected(EngineError::unavailable(std::string(id), std::move(available).error()));
     }
 
+    const cmd::Command command(*this, *spec);
     EngineResult<nlohmann::json> result;
     if (command_depth == 0) {
         notes = nlohmann::json::object();
@@ -76,7 +78,7 @@ EngineResult<nlohmann::json> Session::execute(std::string_view id, const nlohman
         }
         command_depth += 1;
         try {
-            result = spec->run(*this, params);
+            result = spec->run(command, params);
         } catch (...) {
             std::string message = guard::panic_message(std::current_exception());
             command_depth = 0;
@@ -88,7 +90,7 @@ EngineResult<nlohmann::json> Session::execute(std::string_view id, const nlohman
     } else {
         // An internal failure here travels up to the enclosing top-level guard.
         command_depth += 1;
-        result = spec->run(*this, params);
+        result = spec->run(command, params);
         command_depth -= 1;
     }
     if (!result) return result;

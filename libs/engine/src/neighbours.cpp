@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "cmd/recovery/recovery.hpp"
 #include "tarnolite/doc/document.hpp"
-#include "tarnolite/engine/cmd/recovery.hpp"
 #include "tarnolite/engine/cmd/style_capture.hpp"
 #include "tarnolite/engine/cmd/typecmd.hpp"
 #include "tarnolite/engine/session.hpp"

@@ -1,13 +1,17 @@
 #include "tarnolite/engine/catalogue.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "cmd/catalogue_data.hpp"
+#include "cmd/check_table.hpp"
+#include "cmd/command_groups.hpp"
+#include "cmd/help/help.hpp"
 #include "engine_support.hpp"
 #include "tarnolite/engine/checks.hpp"
-#include "tarnolite/engine/cmd/help.hpp"
+#include "tarnolite/engine/command.hpp"
 #include "tarnolite/engine/command_override.hpp"
 #include "tarnolite/engine/session.hpp"
 #include "tarnolite/json/writer.hpp"
@@ -52,6 +56,68 @@ TEST(Catalogue, HoldsEveryRowInOrderWithItsTexts) {
     EXPECT_EQ(command_specs().data(), specs.data());
 }
 
+TEST(Catalogue, GroupsSupplyTheirOwnRowsOnceAndEveryCheckResolves) {
+    EXPECT_EQ(group_faults(built_groups()), std::vector<std::string>{});
+
+    // The catalogue runs what the groups give, checked by the check its row names.
+    std::set<std::string_view> check_names;
+    for (const NamedCheck& entry : named_checks()) EXPECT_TRUE(check_names.insert(entry.name).second) << entry.name;
+    const auto rows = catalogue_records();
+    for (const CommandGroup* group : built_groups()) {
+        for (const GroupHandler& entry : group->handlers) {
+            SCOPED_TRACE(entry.id);
+            const CommandSpec& spec = *find_spec(entry.id);
+            const CatalogueRecord& row = rows[static_cast<std::size_t>(&spec - command_specs().data())];
+            EXPECT_EQ(spec.run, entry.run);
+            EXPECT_EQ(spec.enabled, find_check(row.check));
+        }
+    }
+
+    // The faults of tables that go wrong, in words.
+    const auto handler = [](const Command&, const json&) -> EngineResult<json> { return json(); };
+    const GroupHandler help_rows[] = {{"help.discord", handler}, {"help.website", handler}};
+    const std::string_view help_rest[] = {"help.appPage", "help.links"};
+    const GroupHandler foreign[] = {{"help.discord", handler}, {"file.new", handler}, {"help.website", nullptr}};
+    const std::string_view twice[] = {"help.appPage", "help.links", "help.links", "no.such.command"};
+    const std::string_view recovery_rest[] = {"file.recovery.list", "file.recovery.restore"};
+    const GroupHandler recovery_rows[] = {{"file.recovery.save", handler}};
+    const CommandGroup sound{"help", help_rows, help_rest};
+    const CommandGroup short_of_rows{"help", help_rows, {}};
+    const CommandGroup wrong{"help", foreign, twice};
+    const CommandGroup short_of_one{"recovery", recovery_rows, recovery_rest};
+    struct Case {
+        std::vector<const CommandGroup*> groups;
+        std::vector<std::string> faults;
+    };
+    const std::vector<Case> cases = {
+        {{&sound}, {}},
+        {{&sound, &sound}, {"group `help` is listed twice"}},
+        {{&short_of_rows},
+         {"group `help`: `help.appPage` has neither a handler nor a place in `later`",
+          "group `help`: `help.links` has neither a handler nor a place in `later`"}},
+        {{&wrong},
+         {"group `help`: `file.new` is a row of group `edit`", "group `help`: `help.website` has no handler",
+          "group `help`: `help.links` is given twice", "group `help`: `no.such.command` has no catalogue row"}},
+        {{&sound, &edit::COMMANDS, &wrong}, {"group `help` is listed twice"}},
+        {{&short_of_one}, {"group `recovery`: `file.recovery.discard` has neither a handler nor a place in `later`"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.faults.empty() ? "sound" : c.faults.front());
+        EXPECT_EQ(group_faults(c.groups), c.faults);
+    }
+    // A row built before its check is in the table.
+    const GroupHandler blend_rows[] = {{"object.blend.release", handler}};
+    const CommandGroup early{"live", blend_rows, {}};
+    const std::vector<const CommandGroup*> early_list{&early};
+    EXPECT_THAT(group_faults(early_list),
+                ::testing::Contains("group `live`: `object.blend.release` names the check `live::has_blend`, which "
+                                    "the check table lacks"));
+    // Names are matched exactly.
+    EXPECT_NE(find_check("recovery::has_store"), nullptr);
+    EXPECT_EQ(find_check("has_Doc"), nullptr);
+    EXPECT_EQ(find_check("has_store"), nullptr);
+}
+
 TEST(Catalogue, LookupIsExact) {
     ASSERT_NE(find_spec("file.new"), nullptr);
     EXPECT_EQ(find_spec("file.new"), &command_specs()[0]);
@@ -69,7 +135,7 @@ TEST(Catalogue, GroupsNotBuiltYetSayWhy) {
         const CommandInfo report = spec.info(s);
         if (report.disabled_reason == NOT_BUILT_YET) {
             EXPECT_FALSE(report.enabled);
-            auto direct = spec.run(s, json::object());
+            auto direct = spec.run(Command(s, spec), json::object());
             ASSERT_FALSE(direct);
             EXPECT_EQ(direct.error().message(), NOT_BUILT_YET);
         }
@@ -135,13 +201,14 @@ TEST(HelpCommands, AnswerTheirAddresses) {
     // The label of the app page names the site's host.
     const std::string host = site.substr(site.find("://") + 3);
     EXPECT_EQ(find_spec("help.appPage")->label, "Tarnolite on " + host);
-    const auto group = help::specs();
-    ASSERT_EQ(group.size(), 4u);
-    for (std::size_t i = 0; i < group.size(); ++i) {
-        EXPECT_EQ(group[i].id, command_specs()[404 + i].id);
-        EXPECT_EQ(group[i].enabled, &always);
-        EXPECT_FALSE(group[i].acting);
-        EXPECT_EQ(group[i].menu.empty(), group[i].id == "help.links");
+    const auto handlers = help::COMMANDS.handlers;
+    ASSERT_EQ(handlers.size(), 4u);
+    for (std::size_t i = 0; i < handlers.size(); ++i) {
+        const CommandSpec& spec = *find_spec(handlers[i].id);
+        EXPECT_EQ(spec.id, command_specs()[404 + i].id);
+        EXPECT_EQ(spec.enabled, &always);
+        EXPECT_FALSE(spec.acting);
+        EXPECT_EQ(spec.menu.empty(), spec.id == "help.links");
     }
 }
 

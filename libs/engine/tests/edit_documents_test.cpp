@@ -4,6 +4,7 @@
 
 #include "engine_support.hpp"
 #include "tarnolite/engine/catalogue.hpp"
+#include "tarnolite/engine/command_override.hpp"
 #include "tarnolite/engine/session.hpp"
 
 namespace tarnolite_engine {
@@ -98,7 +99,7 @@ TEST_F(OpenDocuments, CloseAllHandsDocumentsToACollectingBatch) {
     // A batch run collects closed documents; the stash is reset by every
     // top-level command, so the handler is called directly here.
     s.closed_stash.emplace();
-    ASSERT_TRUE(cmd::find_spec("file.closeAll")->run(s, json::object()).has_value());
+    ASSERT_TRUE(cmd::testing::run_unchecked(s, "file.closeAll", json::object()).has_value());
     ASSERT_EQ(s.closed_stash->size(), 3u);
     EXPECT_EQ(s.closed_stash->front().title(), "D2");
 }

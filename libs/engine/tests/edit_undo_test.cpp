@@ -5,7 +5,7 @@
 
 #include "engine_support.hpp"
 #include "tarnolite/base/try.hpp"
-#include "tarnolite/engine/cmd/edit.hpp"
+#include "tarnolite/engine/command_override.hpp"
 #include "tarnolite/engine/session.hpp"
 
 namespace tarnolite_engine {
@@ -96,7 +96,7 @@ TEST_F(UndoRedo, NewEditClearsRedo) {
     move_step("Nudge", 3, 1);
     EXPECT_EQ(failure("edit.redo"), "command `edit.redo` is not available right now: nothing to redo");
     // Called directly, the handlers answer the history's own messages.
-    auto direct = cmd::edit::redo(s, json::object());
+    auto direct = cmd::testing::run_unchecked(s, "edit.redo", json::object());
     ASSERT_FALSE(direct.has_value());
     EXPECT_EQ(direct.error(), EngineError::message_text("nothing to redo"));
 }
@@ -105,8 +105,8 @@ TEST_F(UndoRedo, WithoutADocument) {
     s.close_document(0);
     EXPECT_EQ(failure("edit.undo"), "command `edit.undo` is not available right now: nothing to undo");
     EXPECT_EQ(failure("edit.redo"), "command `edit.redo` is not available right now: nothing to redo");
-    EXPECT_EQ(cmd::edit::undo(s, json::object()).error(), EngineError::no_document());
-    EXPECT_EQ(cmd::edit::redo(s, json::object()).error(), EngineError::no_document());
+    EXPECT_EQ(cmd::testing::run_unchecked(s, "edit.undo", json::object()).error(), EngineError::no_document());
+    EXPECT_EQ(cmd::testing::run_unchecked(s, "edit.redo", json::object()).error(), EngineError::no_document());
 }
 
 TEST_F(UndoRedo, UndoWhileTypingCommitsTheTypingFirst) {
@@ -118,7 +118,7 @@ TEST_F(UndoRedo, UndoWhileTypingCommitsTheTypingFirst) {
 
     ASSERT_TRUE(s.begin_interaction("Typing").has_value());
     ASSERT_TRUE(s.preview("document.setUnits", json{{"units", "mm"}}).has_value());
-    auto r = cmd::edit::undo(s, json::object());
+    auto r = cmd::testing::run_unchecked(s, "edit.undo", json::object());
     ASSERT_TRUE(r.has_value()) << r.error().message();
     EXPECT_EQ(*r, (json{{"undone", "Typing"}}));
     EXPECT_FALSE(state().interaction.has_value());
@@ -139,12 +139,12 @@ TEST_F(UndoRedo, OtherGesturesAreCommittedWithoutTellingTheTool) {
     // A gesture that applied a command becomes its own step and is undone.
     ASSERT_TRUE(s.begin_interaction("Scale").has_value());
     ASSERT_TRUE(s.preview("document.setUnits", json{{"units", "in"}}).has_value());
-    EXPECT_EQ(cmd::edit::undo(s, json::object()).value(), (json{{"undone", "Scale"}}));
+    EXPECT_EQ(cmd::testing::run_unchecked(s, "edit.undo", json::object()).value(), (json{{"undone", "Scale"}}));
     EXPECT_TRUE(recording->options_set.empty());
 
     // A "Typing" gesture that applied nothing is dropped: the step before it is undone.
     ASSERT_TRUE(s.begin_interaction("Typing").has_value());
-    EXPECT_EQ(cmd::edit::undo(s, json::object()).value(), (json{{"undone", "Move"}}));
+    EXPECT_EQ(cmd::testing::run_unchecked(s, "edit.undo", json::object()).value(), (json{{"undone", "Move"}}));
     EXPECT_TRUE(recording->options_set.empty());
 }
 

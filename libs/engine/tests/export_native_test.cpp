@@ -5,11 +5,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cmd/fileio/load.hpp"
 #include "engine_support.hpp"
 #include "fileio_support.hpp"
 #include "tarnolite/engine/cmd/export_encoded.hpp"
 #include "tarnolite/engine/cmd/export_pipeline.hpp"
-#include "tarnolite/engine/cmd/fileio/load.hpp"
 #include "tarnolite/engine/session.hpp"
 #include "tarnolite/format/base64.hpp"
 

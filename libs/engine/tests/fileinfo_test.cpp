@@ -7,8 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cmd/fileinfo/fileinfo.hpp"
 #include "engine_support.hpp"
-#include "tarnolite/engine/cmd/fileinfo.hpp"
+#include "tarnolite/engine/command_override.hpp"
 #include "tarnolite/engine/session.hpp"
 
 namespace tarnolite_engine::cmd::fileinfo {
@@ -220,7 +221,7 @@ TEST(FileInfoWithoutDocument, IsUnavailable) {
     auto r = s.execute("file.info", json());
     ASSERT_FALSE(r.has_value());
     EXPECT_EQ(r.error(), EngineError::unavailable("file.info", "no document open"));
-    auto direct = file_info(s, json());
+    auto direct = tarnolite_engine::cmd::testing::run_unchecked(s, "file.info", json());
     ASSERT_FALSE(direct.has_value());
     EXPECT_EQ(direct.error(), EngineError::no_document());
 }

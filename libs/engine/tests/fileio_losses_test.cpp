@@ -4,9 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cmd/fileio/load.hpp"
 #include "engine_support.hpp"
 #include "fileio_support.hpp"
-#include "tarnolite/engine/cmd/fileio/load.hpp"
 #include "tarnolite/engine/cmd/fileio/pdfimport.hpp"
 #include "tarnolite/engine/cmd/fileio/registry.hpp"
 

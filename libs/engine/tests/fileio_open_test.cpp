@@ -1,4 +1,4 @@
-#include "tarnolite/engine/cmd/fileio/load.hpp"
+#include "cmd/fileio/load.hpp"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,6 @@
 
 #include "engine_support.hpp"
 #include "tarnolite/doc/text_object.hpp"
-#include "tarnolite/engine/cmd/fonts.hpp"
 #include "tarnolite/engine/session.hpp"
 
 namespace tarnolite_engine::cmd::fonts {

@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cmd/newdoc/newdoc.hpp"
 #include "tarnolite/doc/document.hpp"
-#include "tarnolite/engine/cmd/newdoc.hpp"
 #include "tarnolite/engine/session.hpp"
 
 namespace tarnolite_engine::cmd::newdoc {

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tarnolite/engine/cmd/newdoc.hpp"
+#include "cmd/newdoc/newdoc.hpp"
 #include "tarnolite/engine/session.hpp"
 
 namespace tarnolite_engine::cmd::newdoc {

@@ -5,9 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cmd/docsetup/docsetup.hpp"
 #include "tarnolite/doc/document.hpp"
 #include "tarnolite/engine/cmd/doc_settings.hpp"
-#include "tarnolite/engine/cmd/docsetup.hpp"
 #include "tarnolite/json/tree.hpp"
 #include "tarnolite/json/value_ref.hpp"
 #include "tarnolite/json/writer.hpp"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "cmd/recovery/recovery.hpp"
 #include "engine_support.hpp"
 #include "recovery_support.hpp"
-#include "tarnolite/engine/cmd/recovery.hpp"
 #include "tarnolite/engine/session.hpp"
 
 namespace tarnolite_engine::testing {

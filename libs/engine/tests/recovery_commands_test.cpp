@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "cmd/recovery/recovery.hpp"
 #include "engine_support.hpp"
 #include "recovery_support.hpp"
-#include "tarnolite/engine/cmd/recovery.hpp"
+#include "tarnolite/engine/command_override.hpp"
 #include "tarnolite/engine/session.hpp"
 #include "tarnolite/format/writer.hpp"
 
@@ -61,7 +62,7 @@ TEST(RecoveryCommands, NeedAConfiguredFolder) {
                       fmt::format("command `{}` is not available right now: {}", id, recovery::NO_STORE_REASON));
         }
     }
-    EXPECT_EQ(recovery::list(s, json::object()).error(),
+    EXPECT_EQ(cmd::testing::run_unchecked(s, "file.recovery.list", json::object()).error(),
               cmd::bad("file.recovery.list", std::string(recovery::NO_STORE_REASON)));
 }
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "cmd/recovery/recovery.hpp"
 #include "recovery_support.hpp"
-#include "tarnolite/engine/cmd/recovery.hpp"
 
 namespace tarnolite_engine::testing {
 namespace {

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "cmd/fileio/save.hpp"
+#include "cmd/recovery/recovery.hpp"
 #include "engine_support.hpp"
 #include "recovery_support.hpp"
-#include "tarnolite/engine/cmd/fileio/save.hpp"
-#include "tarnolite/engine/cmd/recovery.hpp"
+#include "tarnolite/engine/command_override.hpp"
 #include "tarnolite/engine/session.hpp"
 
 namespace tarnolite_engine::testing {
@@ -33,7 +34,7 @@ struct Fixture {
     }
 
     json save() {
-        auto answer = recovery::save(session, json::object());
+        auto answer = cmd::testing::run_unchecked(session, "file.recovery.save", json::object());
         EXPECT_TRUE(answer) << answer.error().message();
         return answer ? *answer : json();
     }
@@ -85,7 +86,7 @@ TEST(RecoverySave, ComplexDocumentsAreSkippedOnlyWhenAsked) {
 TEST(RecoverySave, AFailedWriteKeepsWhatWasWrittenBeforeIt) {
     Fixture f(3);
     f.store->refuse_writes.insert("1000-1/Doc 2-1.tarnolite");
-    auto answer = recovery::save(f.session, json::object());
+    auto answer = cmd::testing::run_unchecked(f.session, "file.recovery.save", json::object());
     ASSERT_FALSE(answer);
     EXPECT_EQ(answer.error().message(), "refused 1000-1/Doc 2-1.tarnolite");
     EXPECT_TRUE(f.session.documents[0].recovery_copy);
@@ -96,7 +97,7 @@ TEST(RecoverySave, AFailedWriteKeepsWhatWasWrittenBeforeIt) {
 
     // Refused metadata: the copy entry stays, the write fails.
     f.store->refuse_writes = {"1000-1/Doc 2-1.json"};
-    EXPECT_EQ(recovery::save(f.session, json::object()).error().message(), "refused 1000-1/Doc 2-1.json");
+    EXPECT_EQ(cmd::testing::run_unchecked(f.session, "file.recovery.save", json::object()).error().message(), "refused 1000-1/Doc 2-1.json");
     EXPECT_TRUE(f.store->entries.contains("1000-1/Doc 2-1.tarnolite"));
 }
 

@@ -5,11 +5,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cmd/fileio/load.hpp"
+#include "cmd/fileio/save.hpp"
 #include "engine_support.hpp"
 #include "fileio_support.hpp"
-#include "tarnolite/engine/cmd/fileio/load.hpp"
 #include "tarnolite/engine/cmd/fileio/losses.hpp"
-#include "tarnolite/engine/cmd/fileio/save.hpp"
+#include "tarnolite/engine/command_override.hpp"
 #include "tarnolite/engine/session.hpp"
 #include "tarnolite/format/base64.hpp"
 
@@ -17,8 +18,8 @@ namespace tarnolite_engine::cmd::fileio::save {
 namespace {
 
 using nlohmann::json;
-using testing::ScratchDir;
-using testing::read_all;
+using tarnolite_engine::testing::ScratchDir;
+using tarnolite_engine::testing::read_all;
 namespace fs = std::filesystem;
 
 tarnolite_doc::Document read_native(const std::string& path) {
@@ -31,7 +32,7 @@ tarnolite_doc::Document read_native(const std::string& path) {
 class SaveCommands : public ::testing::Test {
 protected:
     SaveCommands() {
-        tarnolite_doc::Document doc = testing::three_rects();
+        tarnolite_doc::Document doc = tarnolite_engine::testing::three_rects();
         doc.title = "Untitled-1";
         session.add_document(std::move(doc), std::nullopt);
         session.prefs.templates_folder = dir / "Templates/Mine";
@@ -39,7 +40,7 @@ protected:
     DocState& state() { return *session.active_doc(); }
     void edit() {
         auto done = session.edit("Move", [](tarnolite_doc::Document& d, auto&) -> EngineResult<void> {
-            testing::move_right(d, 2, 5.0);
+            tarnolite_engine::testing::move_right(d, 2, 5.0);
             return {};
         });
         ASSERT_TRUE(done);
@@ -149,7 +150,7 @@ TEST_F(SaveCommands, CopyAndTemplateLeaveTheDocumentAsItIs) {
 }
 
 TEST_F(SaveCommands, SeparateArtboardsWriteAFileEach) {
-    tarnolite_doc::Document doc = testing::three_rects();
+    tarnolite_doc::Document doc = tarnolite_engine::testing::three_rects();
     doc.artboards = std::vector<tarnolite_doc::Artboard>{
         {1, "Left", {0, 0, 15, 10}}, {2, "Middle", {20, 0, 35, 10}}, {3, "", {40, 0, 50, 10}}};
     session.add_document(std::move(doc), std::nullopt);
@@ -226,7 +227,7 @@ TEST_F(SaveCommands, LossyOverwriteIsRefusedUnlessAcknowledged) {
     EXPECT_EQ(refused.error().kind(), EngineError::Kind::InvalidParams);
     EXPECT_EQ(refused.error().command_id(), "document.save");
     EXPECT_EQ(refused.error().detail().rfind(source + " is the file this document was read from", 0), 0u);
-    EXPECT_EQ(read_all(source), testing::bytes_of("old bytes"));
+    EXPECT_EQ(read_all(source), tarnolite_engine::testing::bytes_of("old bytes"));
     EXPECT_TRUE(state().modified());
 
     // Writing elsewhere is allowed; the record stays for later saves.
@@ -256,7 +257,7 @@ TEST_F(SaveCommands, RevertReloadsTheSavedFile) {
     // A file that can no longer be read leaves the document as it is.
     edit();
     fs::remove(path);
-    const auto gone = revert(session, json::object());
+    const auto gone = tarnolite_engine::cmd::testing::run_unchecked(session, "file.revert", json::object());
     ASSERT_FALSE(gone);
     EXPECT_EQ(gone.error().message().rfind(path + ": ", 0), 0u);
     EXPECT_TRUE(state().modified());

@@ -4,11 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cmd/fileio/save.hpp"
 #include "engine_support.hpp"
 #include "fileio_support.hpp"
 #include "tarnolite/doc/node.hpp"
 #include "tarnolite/engine/cmd/fileio/registry.hpp"
-#include "tarnolite/engine/cmd/fileio/save.hpp"
 #include "tarnolite/engine/session.hpp"
 
 namespace tarnolite_engine::cmd::fileio::save {

@@ -1,12 +1,15 @@
 #include "tarnolite/engine/catalogue.hpp"
 
+#include <map>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "cmd/catalogue_data.hpp"
+#include "cmd/check_table.hpp"
 #include "cmd/command_groups.hpp"
 #include "tarnolite/base/internal_error.hpp"
+#include "tarnolite/engine/command.hpp"
 #include "tarnolite/engine/command_override.hpp"
 #include "tarnolite/engine/session.hpp"
 
@@ -17,15 +20,8 @@ namespace {
 Availability not_built_yet(const Session&) { return unavailable(std::string(NOT_BUILT_YET)); }
 
 // Reached only by a handler that calls another record's handler directly.
-EngineResult<nlohmann::json> not_built_handler(Session&, const nlohmann::json&) {
+EngineResult<nlohmann::json> not_built_handler(const Command&, const nlohmann::json&) {
     return std::unexpected(EngineError::message_text(std::string(NOT_BUILT_YET)));
-}
-
-const CatalogueRecord* find_row(std::string_view id) {
-    for (const CatalogueRecord& row : catalogue_records()) {
-        if (row.id == id) return &row;
-    }
-    return nullptr;
 }
 
 CommandSpec from_row(const CatalogueRecord& row, EnablingCheck check, Handler run) {
@@ -41,58 +37,105 @@ CommandSpec from_row(const CatalogueRecord& row, EnablingCheck check, Handler ru
     return spec;
 }
 
-std::vector<CommandSpec> build() {
-    std::unordered_map<std::string_view, CommandSpec> offered;
-    for (CommandSpec& spec : built_group_specs()) offered.insert_or_assign(spec.id, spec);
+// The catalogue and its index by id. The faults of the group tables
+// (group_faults) are bugs that the catalogue test reports in words; here they
+// stop the build of the catalogue.
+struct Catalogue {
     std::vector<CommandSpec> specs;
-    const auto rows = catalogue_records();
-    specs.reserve(rows.size());
-    for (const CatalogueRecord& row : rows) {
-        auto it = offered.find(row.id);
-        specs.push_back(it != offered.end() ? it->second : from_row(row, not_built_yet, not_built_handler));
+    std::unordered_map<std::string_view, std::size_t> index;
+
+    Catalogue() {
+        TARNOLITE_CHECK(group_faults(built_groups()).empty());
+        const auto rows = catalogue_records();
+        index.reserve(rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) index.emplace(rows[i].id, i);
+
+        std::vector<Handler> handlers(rows.size(), nullptr);
+        for (const CommandGroup* group : built_groups()) {
+            for (const GroupHandler& entry : group->handlers) handlers[index.at(entry.id)] = entry.run;
+        }
+
+        specs.reserve(rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (!handlers[i]) {
+                specs.push_back(from_row(rows[i], not_built_yet, not_built_handler));
+                continue;
+            }
+            const EnablingCheck check = find_check(rows[i].check);
+            TARNOLITE_CHECK(check != nullptr);
+            specs.push_back(from_row(rows[i], check, handlers[i]));
+        }
     }
-    return specs;
-}
+};
 
 // The one catalogue; only CommandOverride changes it, in test programs.
-std::vector<CommandSpec>& catalogue() {
-    static std::vector<CommandSpec> SPECS = build();
-    return SPECS;
+Catalogue& catalogue() {
+    static Catalogue CATALOGUE;
+    return CATALOGUE;
 }
 
 }  // namespace
 
-std::span<const CommandSpec> command_specs() { return catalogue(); }
+std::span<const CommandSpec> command_specs() { return catalogue().specs; }
 
 const CommandSpec* find_spec(std::string_view id) {
-    for (const CommandSpec& spec : command_specs()) {
-        if (spec.id.size() == id.size() && spec.id == id) return &spec;
-    }
-    return nullptr;
-}
-
-CommandSpec record(std::string_view id, EnablingCheck check, Handler run) {
-    const CatalogueRecord* row = find_row(id);
-    TARNOLITE_CHECK(row != nullptr);
-    return from_row(*row, check, run);
+    Catalogue& c = catalogue();
+    const auto it = c.index.find(id);
+    return it == c.index.end() ? nullptr : &c.specs[it->second];
 }
 
 namespace testing {
 
+namespace {
+
+// The test handlers that want only the session, by the record they replace.
+std::map<const CommandSpec*, SessionHandler>& session_handlers() {
+    static std::map<const CommandSpec*, SessionHandler> HANDLERS;
+    return HANDLERS;
+}
+
+EngineResult<nlohmann::json> run_session_handler(const Command& command, const nlohmann::json& params) {
+    return session_handlers().at(&command.spec())(command.session(), params);
+}
+
+CommandSpec& spec_of(std::string_view id) {
+    Catalogue& c = catalogue();
+    const auto it = c.index.find(id);
+    TARNOLITE_CHECK(it != c.index.end());
+    return c.specs[it->second];
+}
+
+}  // namespace
+
 CommandOverride::CommandOverride(std::string_view id, EnablingCheck check, Handler run) {
-    for (CommandSpec& spec : catalogue()) {
-        if (spec.id != id) continue;
-        m_spec = &spec;
-        m_check = std::exchange(spec.enabled, check);
-        m_run = std::exchange(spec.run, run);
-        return;
+    CommandSpec& spec = spec_of(id);
+    m_spec = &spec;
+    m_check = std::exchange(spec.enabled, check);
+    m_run = std::exchange(spec.run, run);
+    if (auto it = session_handlers().find(&spec); it != session_handlers().end()) {
+        m_session_run = it->second;
+        session_handlers().erase(it);
     }
-    TARNOLITE_CHECK(m_spec != nullptr);
+}
+
+CommandOverride::CommandOverride(std::string_view id, EnablingCheck check, SessionHandler run)
+    : CommandOverride(id, check, &run_session_handler) {
+    session_handlers()[m_spec] = run;
 }
 
 CommandOverride::~CommandOverride() {
     m_spec->enabled = m_check;
     m_spec->run = m_run;
+    if (m_session_run) {
+        session_handlers()[m_spec] = m_session_run;
+    } else {
+        session_handlers().erase(m_spec);
+    }
+}
+
+EngineResult<nlohmann::json> run_unchecked(Session& session, std::string_view id, const nlohmann::json& params) {
+    const CommandSpec& spec = spec_of(id);
+    return spec.run(Command(session, spec), params);
 }
 
 }  // namespace testing

@@ -1,53 +1,68 @@
-// Adding a command group: write its `specs` (records made with `record`, in
-// the group's order) and append it below. The catalogue's texts and order stay
-// in the catalogue table; a group only brings its handlers and checks.
 #include "cmd/command_groups.hpp"
 
-#include "tarnolite/engine/cmd/colormgmt.hpp"
-#include "tarnolite/engine/cmd/create.hpp"
-#include "tarnolite/engine/cmd/docmenu.hpp"
-#include "tarnolite/engine/cmd/edit.hpp"
-#include "tarnolite/engine/cmd/export.hpp"
-#include "tarnolite/engine/cmd/fileinfo.hpp"
-#include "tarnolite/engine/cmd/fileio/load.hpp"
-#include "tarnolite/engine/cmd/fileio/save.hpp"
-#include "tarnolite/engine/cmd/fonts.hpp"
-#include "tarnolite/engine/cmd/help.hpp"
-#include "tarnolite/engine/cmd/newdoc.hpp"
-#include "tarnolite/engine/cmd/recovery.hpp"
-#include "tarnolite/engine/cmd/typecmd.hpp"
+#include <set>
+#include <unordered_map>
+
+#include <fmt/format.h>
+
+#include "cmd/catalogue_data.hpp"
+#include "cmd/check_table.hpp"
 
 namespace tarnolite_engine::cmd {
 
 namespace {
 
-using GroupSpecs = std::vector<CommandSpec> (*)();
-
-constexpr GroupSpecs BUILT_GROUPS[] = {
-    help::specs,
-    edit::specs,
-    newdoc::specs,
-    docmenu::specs,
-    fileio::load::specs,
-    recovery::specs,
-    fileio::save::specs,
-    fileio::export_::specs,
-    fileinfo::specs,
-    colormgmt::specs,
-    fonts::specs,
-    create::specs,
-    typecmd::specs,
+constexpr const CommandGroup* BUILT_GROUPS[] = {
+    &help::COMMANDS,     &edit::COMMANDS,   &newdoc::COMMANDS, &docmenu::COMMANDS,
+    &recovery::COMMANDS, &fileio::COMMANDS, &colormgmt::COMMANDS, &fonts::COMMANDS,
+    &create::COMMANDS,   &typecmd::COMMANDS,
 };
 
 }  // namespace
 
-std::vector<CommandSpec> built_group_specs() {
-    std::vector<CommandSpec> out;
-    for (GroupSpecs specs : BUILT_GROUPS) {
-        std::vector<CommandSpec> group = specs();
-        out.insert(out.end(), group.begin(), group.end());
+std::span<const CommandGroup* const> built_groups() { return BUILT_GROUPS; }
+
+std::vector<std::string> group_faults(std::span<const CommandGroup* const> groups) {
+    std::unordered_map<std::string_view, const CatalogueRecord*> rows;
+    for (const CatalogueRecord& row : catalogue_records()) rows.emplace(row.id, &row);
+
+    std::vector<std::string> faults;
+    std::set<std::string_view> names;
+    std::set<std::string_view> given;
+    for (const CommandGroup* group : groups) {
+        if (!names.insert(group->name).second) {
+            faults.push_back(fmt::format("group `{}` is listed twice", group->name));
+            continue;
+        }
+        auto take = [&](std::string_view id, bool built) {
+            const auto it = rows.find(id);
+            if (it == rows.end()) {
+                faults.push_back(fmt::format("group `{}`: `{}` has no catalogue row", group->name, id));
+                return;
+            }
+            const CatalogueRecord& row = *it->second;
+            if (row.group != group->name) {
+                faults.push_back(fmt::format("group `{}`: `{}` is a row of group `{}`", group->name, id, row.group));
+            }
+            if (!given.insert(id).second) faults.push_back(fmt::format("group `{}`: `{}` is given twice", group->name, id));
+            if (built && !find_check(row.check)) {
+                faults.push_back(fmt::format("group `{}`: `{}` names the check `{}`, which the check table lacks",
+                                             group->name, id, row.check));
+            }
+        };
+        for (const GroupHandler& entry : group->handlers) {
+            if (!entry.run) faults.push_back(fmt::format("group `{}`: `{}` has no handler", group->name, entry.id));
+            take(entry.id, true);
+        }
+        for (std::string_view id : group->later) take(id, false);
+        for (const CatalogueRecord& row : catalogue_records()) {
+            if (row.group == group->name && !given.contains(row.id)) {
+                faults.push_back(
+                    fmt::format("group `{}`: `{}` has neither a handler nor a place in `later`", group->name, row.id));
+            }
+        }
     }
-    return out;
+    return faults;
 }
 
 }  // namespace tarnolite_engine::cmd

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tarnolite/base/internal_error.hpp"
+#include "tarnolite/engine/command.hpp"
 
 namespace tarnolite_engine::cmd {
 
@@ -42,6 +43,10 @@ CommandInfo CommandSpec::info(const Session& session) const {
     report.enabled = available.has_value();
     if (!available) report.disabled_reason = available.error();
     return report;
+}
+
+EngineError Command::bad(std::string message) const {
+    return EngineError::invalid_params(std::string(id()), std::move(message));
 }
 
 }  // namespace tarnolite_engine::cmd

@@ -2,11 +2,12 @@
 // fixed order, built once on first use and never changed afterwards.
 //
 // The records' texts (id, label, menu, parameter reference, shortcut, acting
-// flag) are data in one table. Each command group contributes its handlers and
-// enabling checks through its `specs` function, listed in one place in the
-// catalogue's source; a record whose group has not contributed yet answers
+// flag) and the names of their enabling checks are data in one table; the
+// checks are found by those names in the check table. Each command group
+// contributes only its handlers, through its group table (see "Adding a
+// command group" in docs/contributing.md); a record without a handler answers
 // "not built yet" from its enabling check, so it is listed in its place but
-// never runs.
+// never runs. Lookup by id goes through an index.
 #pragma once
 
 #include <span>
@@ -25,10 +26,5 @@ std::span<const CommandSpec> command_specs();
 // The first record whose id equals `id` byte for byte, or null. No prefix
 // match, no case folding, no aliases.
 const CommandSpec* find_spec(std::string_view id);
-
-// The catalogue record of `id` as its command group offers it: the texts of
-// the catalogue table with the group's check and handler. `id` must be one
-// of the table's ids.
-CommandSpec record(std::string_view id, EnablingCheck check, Handler run);
 
 }  // namespace tarnolite_engine::cmd

@@ -2,7 +2,8 @@
 //
 // A record is immutable and owns no memory: its texts are constants of the
 // program and its check and handler are plain functions. The check says
-// whether the command can run now (and why not); the handler runs it.
+// whether the command can run now (and why not); the handler runs it, given
+// the command's context (command.hpp) and its parameters.
 #pragma once
 
 #include <array>
@@ -25,6 +26,8 @@ class Session;
 
 namespace tarnolite_engine::cmd {
 
+class Command;
+
 // Available, or unavailable with a short lower-case reason.
 using Availability = std::expected<void, std::string>;
 
@@ -33,7 +36,7 @@ inline Availability unavailable(std::string reason) { return std::unexpected(std
 
 // Reads the session only; keeps no state.
 using EnablingCheck = Availability (*)(const Session&);
-using Handler = EngineResult<nlohmann::json> (*)(Session&, const nlohmann::json&);
+using Handler = EngineResult<nlohmann::json> (*)(const Command&, const nlohmann::json&);
 
 // A command's place in the menu bar, outermost first: 0 to 3 entries.
 class MenuPath {

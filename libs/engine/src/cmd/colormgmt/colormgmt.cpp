@@ -1,4 +1,4 @@
-#include "tarnolite/engine/cmd/colormgmt.hpp"
+#include "cmd/colormgmt/colormgmt.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -13,8 +13,8 @@
 #include "tarnolite/color/color.hpp"
 #include "tarnolite/doc/appearance.hpp"
 #include "tarnolite/doc/document.hpp"
-#include "tarnolite/engine/catalogue.hpp"
-#include "tarnolite/engine/checks.hpp"
+#include "cmd/command_groups.hpp"
+#include "tarnolite/engine/command.hpp"
 #include "tarnolite/engine/file_access.hpp"
 #include "tarnolite/engine/params.hpp"
 #include "tarnolite/engine/session.hpp"
@@ -27,10 +27,6 @@ namespace cms = tarnolite_color::cms;
 using tarnolite_color::Color;
 using tarnolite_color::Model;
 
-constexpr std::string_view SETTINGS = "edit.colorSettings";
-constexpr std::string_view LOAD = "color.loadProfile";
-constexpr std::string_view ASSIGN = "edit.assignProfile";
-constexpr std::string_view CONVERT = "color.convert";
 constexpr float OUT_OF_GAMUT = 2.0f;
 
 // Command results use the short intent ids.
@@ -102,13 +98,13 @@ void collect_colors(const tarnolite_doc::node::Node& root, std::vector<Color>& o
 
 }  // namespace
 
-EngineResult<std::optional<cms::Intent>> intent_param(const json& params, std::string_view id) {
+EngineResult<std::optional<cms::Intent>> intent_param(const Command& command, const json& params) {
     if (!params.is_object()) return std::optional<cms::Intent>{};
     const auto it = params.find("intent");
     if (it == params.end() || !it->is_string()) return std::optional<cms::Intent>{};
     const std::string& text = it->get_ref<const std::string&>();
     if (auto intent = cms::parse_intent(text)) return intent;
-    return std::unexpected(bad(id, fmt::format("unknown intent `{}`", text)));
+    return std::unexpected(command.bad(fmt::format("unknown intent `{}`", text)));
 }
 
 std::pair<std::optional<std::string>, std::optional<std::string>> doc_profiles(const tarnolite_doc::Document& doc) {
@@ -138,7 +134,7 @@ std::vector<float> values(const Color& color) {
     return {};
 }
 
-EngineResult<json> color_settings(Session& session, const json& params) {
+EngineResult<json> color_settings(const Command& command, const json& params) {
     const cms::ColorSettings current = cms::active_settings();
     cms::ColorSettings next = current;
     if (params.is_object()) {
@@ -149,22 +145,22 @@ EngineResult<json> color_settings(Session& session, const json& params) {
             next.cmyk = std::string(cms::canonical_name(it->get_ref<const std::string&>()));
         }
     }
-    if (auto intent = TARNOLITE_TRY(intent_param(params, SETTINGS))) next.intent = *intent;
+    if (auto intent = TARNOLITE_TRY(intent_param(command, params))) next.intent = *intent;
     if (params.is_object()) {
         if (const auto it = params.find("bpc"); it != params.end() && it->is_boolean()) next.bpc = it->get<bool>();
     }
     if (next != current) {
         if (auto applied = cms::set_active(next); !applied) {
-            return std::unexpected(bad(SETTINGS, applied.error().message()));
+            return std::unexpected(command.bad(applied.error().message()));
         }
-        raise_revisions(session);
+        raise_revisions(command.session());
     }
     return settings_result(cms::active_settings());
 }
 
-EngineResult<json> load_profile(Session&, const json& params) {
+EngineResult<json> load_profile(const Command& command, const json& params) {
     if (!params.is_object() || !params.contains("path") || !params["path"].is_string()) {
-        return std::unexpected(bad(LOAD, "missing `path`"));
+        return std::unexpected(command.bad("missing `path`"));
     }
     const std::string& path = params["path"].get_ref<const std::string&>();
     if (const file_access::SharedRoots roots = file_access::current()) {
@@ -173,11 +169,12 @@ EngineResult<json> load_profile(Session&, const json& params) {
         }
     }
     auto info = cms::load_icc_file(path);
-    if (!info) return std::unexpected(bad(LOAD, info.error().message()));
+    if (!info) return std::unexpected(command.bad(info.error().message()));
     return json{{"name", info->name}, {"kind", std::string(cms::profile_kind_json(info->kind))}};
 }
 
-EngineResult<json> assign_profile(Session& session, const json& params) {
+EngineResult<json> assign_profile(const Command& command, const json& params) {
+    Session& session = command.session();
     const DocState* state = TARNOLITE_TRY(session.doc());
     auto [rgb, cmyk] = doc_profiles(*state->document);
     bool changed = false;
@@ -191,11 +188,11 @@ EngineResult<json> assign_profile(Session& session, const json& params) {
             slot.reset();
             return {};
         }
-        if (!it->is_string()) return std::unexpected(bad(ASSIGN, fmt::format("`{}` must be a profile name or null", key)));
+        if (!it->is_string()) return std::unexpected(command.bad(fmt::format("`{}` must be a profile name or null", key)));
         const std::string& text = it->get_ref<const std::string&>();
         const auto info = cms::profile(text);
         if (!info || info->kind != kind) {
-            return std::unexpected(bad(ASSIGN, fmt::format("unknown {} profile `{}`", key, text)));
+            return std::unexpected(command.bad(fmt::format("unknown {} profile `{}`", key, text)));
         }
         changed = changed || slot != info->name;
         slot = info->name;
@@ -214,19 +211,19 @@ EngineResult<json> assign_profile(Session& session, const json& params) {
         if (rgb) settings.rgb = *rgb;
         if (cmyk) settings.cmyk = *cmyk;
         if (auto applied = cms::set_active(settings); !applied) {
-            return std::unexpected(bad(ASSIGN, applied.error().message()));
+            return std::unexpected(command.bad(applied.error().message()));
         }
         raise_revisions(session);
     }
     return json{{"rgb", tag(rgb)}, {"cmyk", tag(cmyk)}};
 }
 
-EngineResult<json> convert_color(Session&, const json& params) {
+EngineResult<json> convert_color(const Command& command, const json& params) {
     std::optional<Color> color;
     if (params.is_object() && params.contains("color")) color = color_value(params["color"]);
-    if (!color) return std::unexpected(bad(CONVERT, "missing or invalid `color`"));
+    if (!color) return std::unexpected(command.bad("missing or invalid `color`"));
     const auto engine = cms::active();
-    const cms::Intent intent = TARNOLITE_TRY(intent_param(params, CONVERT)).value_or(engine->settings().intent);
+    const cms::Intent intent = TARNOLITE_TRY(intent_param(command, params)).value_or(engine->settings().intent);
     const tarnolite_color::Lab lab = engine->lab(*color);
     std::string to = "rgb";
     if (params.is_object()) {
@@ -242,7 +239,7 @@ EngineResult<json> convert_color(Session&, const json& params) {
         model = "lab";
         out = {lab.l, lab.a, lab.b};
     } else {
-        return std::unexpected(bad(CONVERT, fmt::format("unknown model `{}`", to)));
+        return std::unexpected(command.bad(fmt::format("unknown model `{}`", to)));
     }
     const float error = engine->gamut_error(*color);
     return json{{"model", model},
@@ -253,13 +250,14 @@ EngineResult<json> convert_color(Session&, const json& params) {
                 {"deltaE", number(error)}};
 }
 
-EngineResult<json> gamut_check(Session& session, const json& params) {
+EngineResult<json> gamut_check(const Command& command, const json& params) {
     std::vector<Color> colors;
     if (params.is_object() && params.contains("colors") && params["colors"].is_array()) {
         for (const json& element : params["colors"]) {
             if (auto c = color_value(element)) colors.push_back(*c);
         }
     } else {
+        const Session& session = command.session();
         const DocState* state = TARNOLITE_TRY(session.doc());
         const tarnolite_doc::Document& doc = *state->document;
         const auto ids = TARNOLITE_TRY(targets(session, params));
@@ -290,14 +288,24 @@ EngineResult<json> gamut_check(Session& session, const json& params) {
     return json{{"checked", colors.size()}, {"outOfGamut", std::move(out)}};
 }
 
-std::vector<CommandSpec> specs() {
-    return {
-        record("edit.colorSettings", always, color_settings),
-        record("color.loadProfile", always, load_profile),
-        record("edit.assignProfile", has_doc, assign_profile),
-        record("color.convert", always, convert_color),
-        record("color.gamutCheck", has_doc, gamut_check),
-    };
-}
+namespace {
+
+constexpr GroupHandler HANDLERS[] = {
+    {"edit.colorSettings", color_settings},
+    {"color.loadProfile", load_profile},
+    {"edit.assignProfile", assign_profile},
+    {"color.convert", convert_color},
+    {"color.gamutCheck", gamut_check},
+};
+
+constexpr std::string_view LATER[] = {
+    "object.convertDocumentColorMode", "view.proofSetup",      "view.proofColors",
+    "view.overprintPreview",           "view.separationsPreview", "color.plates",
+    "edit.colors.overprintBlack",      "swatch.setSpot",
+};
+
+}  // namespace
+
+constinit const CommandGroup COMMANDS{"colormgmt", HANDLERS, LATER};
 
 }  // namespace tarnolite_engine::cmd::colormgmt

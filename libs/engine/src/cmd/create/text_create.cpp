@@ -6,10 +6,10 @@
 
 #include "tarnolite/doc/document.hpp"
 #include "tarnolite/doc/node.hpp"
-#include "tarnolite/engine/catalogue.hpp"
-#include "tarnolite/engine/checks.hpp"
+#include "cmd/command_groups.hpp"
 #include "tarnolite/engine/cmd/create.hpp"
 #include "tarnolite/engine/cmd/typecmd.hpp"
+#include "tarnolite/engine/command.hpp"
 #include "tarnolite/engine/params.hpp"
 #include "tarnolite/engine/session.hpp"
 
@@ -28,7 +28,6 @@ using tarnolite_doc::text::TextKind;
 using tarnolite_doc::text::TextObject;
 using tarnolite_doc::text::TextRun;
 
-constexpr std::string_view TEXT_CREATE = "text.create";
 constexpr double MIN_SIZE = 0.1;
 constexpr double MAX_SIZE = 1296.0;
 constexpr double DEFAULT_AREA_WIDTH = 200.0;
@@ -158,10 +157,12 @@ EngineResult<AreaFit> new_area_fit(bool auto_size, const json& params, std::stri
     return out;
 }
 
-EngineResult<json> text_create(Session& session, const json& params) {
-    auto x = f64_req(params, "x", TEXT_CREATE);
+EngineResult<json> text_create(const Command& command, const json& params) {
+    Session& session = command.session();
+    const std::string_view id = command.id();
+    auto x = f64_req(params, "x", id);
     if (!x) return std::unexpected(x.error());
-    auto y = f64_req(params, "y", TEXT_CREATE);
+    auto y = f64_req(params, "y", id);
     if (!y) return std::unexpected(y.error());
     const auto words = str_param(params, "text");
     TextObject text;
@@ -173,7 +174,7 @@ EngineResult<json> text_create(Session& session, const json& params) {
     if (auto it = params.find("vertical"); it != params.end() && it->is_boolean()) text.vertical = it->get<bool>();
     text.para.mojikumi = tarnolite_doc::text::Mojikumi::LineEndHalf;
     text.para.burasagari = tarnolite_doc::text::Burasagari::Standard;
-    if (auto aligned = new_type_alignment(session, params, TEXT_CREATE, text); !aligned)
+    if (auto aligned = new_type_alignment(session, params, id, text); !aligned)
         return std::unexpected(aligned.error());
     if (auto area = params.find("area"); area != params.end()) {
         double w = DEFAULT_AREA_WIDTH, h = DEFAULT_AREA_HEIGHT;
@@ -182,14 +183,14 @@ EngineResult<json> text_create(Session& session, const json& params) {
             h = f64_or(*area, "height", h);
         }
         // No preference turns Auto Size on for new area type yet.
-        auto fit = new_area_fit(false, *area, TEXT_CREATE);
+        auto fit = new_area_fit(false, *area, id);
         if (!fit) return std::unexpected(fit.error());
         text.kind.value = TextKind::Area{};
         typecmd::auto_height(0.0, 0.0, text, w, h);
         text.area.fit = *fit;
     }
     if (auto it = params.find("placeholder"); it != params.end() && it->is_boolean() && it->get<bool>())
-        return std::unexpected(EngineError::unavailable(std::string(TEXT_CREATE), "placeholder text is not available yet"));
+        return std::unexpected(EngineError::unavailable(std::string(id), "placeholder text is not available yet"));
     typecmd::refresh_bounds(text);
     newart::NewArt look;
     NodeKind kind;
@@ -223,6 +224,20 @@ EngineResult<json> add_look(Session& session, std::string_view label, NodeKind k
     });
 }
 
-std::vector<CommandSpec> specs() { return {record("text.create", has_doc, text_create)}; }
+namespace {
+
+constexpr GroupHandler HANDLERS[] = {
+    {"text.create", text_create},
+};
+
+constexpr std::string_view LATER[] = {
+    "shape.rectangle", "shape.ellipse",         "shape.polygon",   "shape.star",     "shape.flare", "shape.line",
+    "shape.spiral",    "shape.arc",             "shape.rectangularGrid", "shape.polarGrid", "path.create",
+    "view.drawMode",
+};
+
+}  // namespace
+
+constinit const CommandGroup COMMANDS{"create", HANDLERS, LATER};
 
 }  // namespace tarnolite_engine::cmd::create

@@ -1,4 +1,4 @@
-#include "tarnolite/engine/cmd/docsetup.hpp"
+#include "cmd/docsetup/docsetup.hpp"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>

@@ -1,23 +1,32 @@
-#include "tarnolite/engine/catalogue.hpp"
-#include "tarnolite/engine/checks.hpp"
-#include "tarnolite/engine/cmd/edit.hpp"
-#include "tarnolite/engine/cmd/newdoc.hpp"
+#include "cmd/command_groups.hpp"
+#include "cmd/edit/edit.hpp"
+#include "cmd/newdoc/newdoc.hpp"
 
 namespace tarnolite_engine::cmd::edit {
 
-std::vector<CommandSpec> specs() {
-    return {
-        record("file.new", always, newdoc::file_new),
-        record("file.close", has_doc, file_close),
-        record("document.activate", always, doc_activate),
-        record("document.inspect", has_doc, doc_inspect),
-        record("document.node", has_doc, doc_node),
-        record("document.find", has_doc, doc_find),
-        record("document.json", has_doc, doc_json),
-        record("document.setUnits", has_doc, set_units),
-        record("edit.undo", can_undo, undo),
-        record("edit.redo", can_redo, redo),
-    };
-}
+namespace {
+
+constexpr GroupHandler HANDLERS[] = {
+    {"file.new", newdoc::file_new},
+    {"file.close", file_close},
+    {"document.activate", doc_activate},
+    {"document.inspect", doc_inspect},
+    {"document.node", doc_node},
+    {"document.find", doc_find},
+    {"document.json", doc_json},
+    {"document.setUnits", set_units},
+    {"edit.undo", undo},
+    {"edit.redo", redo},
+};
+
+constexpr std::string_view LATER[] = {
+    "edit.cut",          "edit.copy",          "edit.paste",
+    "edit.pasteInFront", "edit.pasteInBack",   "edit.pasteInPlace",
+    "edit.pasteOnAllArtboards", "edit.clear",  "edit.duplicate",
+};
+
+}  // namespace
+
+constinit const CommandGroup COMMANDS{"edit", HANDLERS, LATER};
 
 }  // namespace tarnolite_engine::cmd::edit

@@ -8,11 +8,13 @@
 #include <nlohmann/json.hpp>
 #include <unicode/ucasemap.h>
 
+#include "cmd/edit/edit.hpp"
+#include "cmd/param_fields.hpp"
 #include "tarnolite/base/try.hpp"
 #include "tarnolite/doc/doc_json.hpp"
 #include "tarnolite/doc/document.hpp"
 #include "tarnolite/doc/node_json.hpp"
-#include "tarnolite/engine/cmd/edit.hpp"
+#include "tarnolite/engine/command.hpp"
 #include "tarnolite/engine/inspect.hpp"
 #include "tarnolite/engine/session.hpp"
 #include "tarnolite/json/error.hpp"
@@ -20,19 +22,6 @@
 namespace tarnolite_engine::cmd::edit {
 
 namespace {
-
-std::optional<std::uint64_t> non_negative_integer(const nlohmann::json& v) {
-    if (v.is_number_unsigned()) return v.get<std::uint64_t>();
-    if (v.is_number_integer() && v.get<std::int64_t>() >= 0) return static_cast<std::uint64_t>(v.get<std::int64_t>());
-    return std::nullopt;
-}
-
-EngineResult<inspect::SummaryOptions> summary_options(const nlohmann::json& params, std::string_view command) {
-    inspect::SummaryOptions opts;
-    opts.depth = TARNOLITE_TRY(opt_u64(params, command, "depth"));
-    opts.child_limit = TARNOLITE_TRY(opt_u64(params, command, "childLimit"));
-    return opts;
-}
 
 // Full Unicode lower-casing (root locale), as the search lower-cases the names
 // and texts it compares the filters with.
@@ -49,85 +38,112 @@ std::string lower_unicode(const std::string& text) {
     return U_FAILURE(status) ? text : out;
 }
 
-EngineResult<std::optional<std::string>> filter_param(const nlohmann::json& params, std::string_view key) {
-    if (!params.is_object()) return std::nullopt;
-    const auto it = params.find(key);
-    if (it == params.end() || it->is_null()) return std::nullopt;
-    if (!it->is_string()) return std::unexpected(bad("document.find", fmt::format("`{}` must be a string", key)));
-    std::string lowered = lower_unicode(it->get_ref<const std::string&>());
+// A search filter: a string, lower-cased; one that lower-cases to nothing
+// filters nothing.
+ParamRead<std::string> filter(std::string_view key, tarnolite_json::ValueRef v) {
+    std::optional<std::string> given = TARNOLITE_TRY(text(key, v));
+    if (!given) return std::nullopt;
+    std::string lowered = lower_unicode(*given);
     if (lowered.empty()) return std::nullopt;
     return lowered;
 }
 
+ParamRead<tarnolite_doc::Unit> unit_name(std::string_view, tarnolite_json::ValueRef v) {
+    if (!v.is_string()) return std::nullopt;
+    return tarnolite_doc::Unit::named(v.as_string());
+}
+
+constexpr ParamField INSPECT_FIELDS[] = {
+    param<&inspect::SummaryOptions::depth, count>("depth"),
+    param<&inspect::SummaryOptions::child_limit, count>("childLimit"),
+};
+
+struct NodeParams {
+    std::uint64_t id = 0;
+    std::optional<std::uint64_t> depth;
+    std::optional<std::uint64_t> child_limit;
+    bool summary = false;
+};
+
+constexpr ParamField NODE_FIELDS[] = {
+    param<&NodeParams::id, lenient_index>("id", "missing id"),
+    param<&NodeParams::depth, count>("depth"),
+    param<&NodeParams::child_limit, count>("childLimit"),
+    param<&NodeParams::summary, lenient_bool>("summary"),
+};
+
+struct FindParams {
+    std::optional<std::string> name;
+    std::optional<std::string> kind;
+    std::optional<std::string> text;
+    std::uint64_t limit = 100;
+};
+
+ParamResult<void> some_filter(const FindParams& p) {
+    if (!p.name && !p.kind && !p.text) {
+        return std::unexpected(std::string("give at least one of `name`, `kind`, `text`"));
+    }
+    return {};
+}
+
+constexpr ParamField FIND_FIELDS[] = {
+    param<&FindParams::name, filter>("name"),
+    param<&FindParams::kind, filter>("kind"),
+    param<&FindParams::text, filter>("text"),
+    check<some_filter>(),
+    param<&FindParams::limit, count>("limit"),
+};
+
+struct UnitsParams {
+    tarnolite_doc::Unit units = tarnolite_doc::Unit::Points;
+};
+constexpr ParamField UNITS_FIELDS[] = {
+    param<&UnitsParams::units, unit_name>("units", "unknown units"),
+};
+
 }  // namespace
 
-EngineResult<std::optional<std::uint64_t>> opt_u64(const nlohmann::json& params, std::string_view command,
-                                                   std::string_view key) {
-    if (!params.is_object()) return std::nullopt;
-    const auto it = params.find(key);
-    if (it == params.end() || it->is_null()) return std::nullopt;
-    if (auto n = non_negative_integer(*it)) return n;
-    return std::unexpected(bad(command, fmt::format("`{}` must be a non-negative integer", key)));
+EngineResult<nlohmann::json> doc_inspect(const Command& command, const nlohmann::json& params) {
+    const auto opts = TARNOLITE_TRY(read_params<inspect::SummaryOptions>(command, params, INSPECT_FIELDS));
+    return inspect::document_opts(command.session(), opts);
 }
 
-EngineResult<nlohmann::json> doc_inspect(Session& session, const nlohmann::json& params) {
-    const inspect::SummaryOptions opts = TARNOLITE_TRY(summary_options(params, "document.inspect"));
-    return inspect::document_opts(session, opts);
-}
-
-EngineResult<nlohmann::json> doc_node(Session& session, const nlohmann::json& params) {
-    constexpr std::string_view ID = "document.node";
-    std::optional<std::uint64_t> id;
-    if (params.is_object()) {
-        if (const auto member = params.find("id"); member != params.end()) id = non_negative_integer(*member);
+EngineResult<nlohmann::json> doc_node(const Command& command, const nlohmann::json& params) {
+    const NodeParams p = TARNOLITE_TRY(read_params<NodeParams>(command, params, NODE_FIELDS));
+    const inspect::SummaryOptions opts{p.depth, p.child_limit};
+    if (!p.summary && (opts.depth || opts.child_limit)) {
+        return std::unexpected(command.bad("`depth` and `childLimit` slice the summary: pass `summary: true`"));
     }
-    if (!id) return std::unexpected(bad(ID, "missing id"));
-    const inspect::SummaryOptions opts = TARNOLITE_TRY(summary_options(params, ID));
-    const auto flag = params.is_object() ? params.find("summary") : params.end();
-    const bool summary = params.is_object() && flag != params.end() && flag->is_boolean() && flag->get<bool>();
-    if (!summary && (opts.depth || opts.child_limit)) {
-        return std::unexpected(bad(ID, "`depth` and `childLimit` slice the summary: pass `summary: true`"));
-    }
-    const DocState* state = TARNOLITE_TRY(session.doc());
-    const tarnolite_doc::node::NodeId node_id{*id};
+    const DocState* state = TARNOLITE_TRY(command.session().doc());
+    const tarnolite_doc::node::NodeId node_id{p.id};
     const tarnolite_doc::node::Node* node = state->document->node(node_id);
     if (!node) return std::unexpected(EngineError::no_such_object(node_id));
-    if (summary) return inspect::node_summary_opts(*node, opts);
+    if (p.summary) return inspect::node_summary_opts(*node, opts);
     // The native form of the object; a tree the writer refuses has no JSON form.
     auto value = tarnolite_doc::node::node_value(*node);
     return value ? std::move(*value) : nlohmann::json();
 }
 
-EngineResult<nlohmann::json> doc_find(Session& session, const nlohmann::json& params) {
-    constexpr std::string_view ID = "document.find";
+EngineResult<nlohmann::json> doc_find(const Command& command, const nlohmann::json& params) {
+    const FindParams p = TARNOLITE_TRY(read_params<FindParams>(command, params, FIND_FIELDS));
+    const DocState* state = TARNOLITE_TRY(command.session().doc());
     inspect::FindFilter filter;
-    filter.name = TARNOLITE_TRY(filter_param(params, "name"));
-    filter.kind = TARNOLITE_TRY(filter_param(params, "kind"));
-    filter.text = TARNOLITE_TRY(filter_param(params, "text"));
-    if (!filter.name && !filter.kind && !filter.text) {
-        return std::unexpected(bad(ID, "give at least one of `name`, `kind`, `text`"));
-    }
-    const std::uint64_t limit = TARNOLITE_TRY(opt_u64(params, ID, "limit")).value_or(100);
-    const DocState* state = TARNOLITE_TRY(session.doc());
-    inspect::FindResult found = inspect::find_nodes(*state->document, filter, limit);
+    filter.name = p.name;
+    filter.kind = p.kind;
+    filter.text = p.text;
+    inspect::FindResult found = inspect::find_nodes(*state->document, filter, p.limit);
     return nlohmann::json{{"matches", found.matches.get()}, {"total", found.total}};
 }
 
-EngineResult<nlohmann::json> doc_json(Session& session, const nlohmann::json&) {
-    const DocState* state = TARNOLITE_TRY(session.doc());
+EngineResult<nlohmann::json> doc_json(const Command& command, const nlohmann::json&) {
+    const DocState* state = TARNOLITE_TRY(command.session().doc());
     auto value = tarnolite_doc::document_value(*state->document);
     return value ? std::move(*value) : nlohmann::json();
 }
 
-EngineResult<nlohmann::json> set_units(Session& session, const nlohmann::json& params) {
-    std::optional<tarnolite_doc::Unit> unit;
-    if (params.is_object()) {
-        if (const auto member = params.find("units"); member != params.end() && member->is_string()) {
-            unit = tarnolite_doc::Unit::named(member->get_ref<const std::string&>());
-        }
-    }
-    if (!unit) return std::unexpected(bad("document.setUnits", "unknown units"));
-    TARNOLITE_TRY(session.set_document_units(*unit));
+EngineResult<nlohmann::json> set_units(const Command& command, const nlohmann::json& params) {
+    const UnitsParams p = TARNOLITE_TRY(read_params<UnitsParams>(command, params, UNITS_FIELDS));
+    TARNOLITE_TRY(command.session().set_document_units(p.units));
     return nullptr;
 }
 

@@ -4,9 +4,10 @@
 // every document they restore was refreshed when it was recorded.
 #include <nlohmann/json.hpp>
 
+#include "cmd/edit/edit.hpp"
 #include "tarnolite/base/try.hpp"
 #include "tarnolite/doc/document.hpp"
-#include "tarnolite/engine/cmd/edit.hpp"
+#include "tarnolite/engine/command.hpp"
 #include "tarnolite/engine/session.hpp"
 
 namespace tarnolite_engine::cmd::edit {
@@ -42,7 +43,8 @@ EngineResult<std::string> move(Session& session, EngineResult<std::string> (DocS
 
 }  // namespace
 
-EngineResult<nlohmann::json> undo(Session& session, const nlohmann::json&) {
+EngineResult<nlohmann::json> undo(const Command& command, const nlohmann::json&) {
+    Session& session = command.session();
     const DocState* before = session.active_doc();
     // Typing is under way when the open gesture is the text tool's and it has
     // applied a command.
@@ -58,8 +60,8 @@ EngineResult<nlohmann::json> undo(Session& session, const nlohmann::json&) {
     return nlohmann::json{{"undone", std::move(label)}};
 }
 
-EngineResult<nlohmann::json> redo(Session& session, const nlohmann::json&) {
-    std::string label = TARNOLITE_TRY(move(session, &DocState::redo));
+EngineResult<nlohmann::json> redo(const Command& command, const nlohmann::json&) {
+    std::string label = TARNOLITE_TRY(move(command.session(), &DocState::redo));
     return nlohmann::json{{"redone", std::move(label)}};
 }
 

@@ -1,22 +1,19 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "cmd/export/export.hpp"
 #include "tarnolite/base/try.hpp"
 #include "tarnolite/doc/document.hpp"
-#include "tarnolite/engine/catalogue.hpp"
-#include "tarnolite/engine/checks.hpp"
-#include "tarnolite/engine/cmd/export.hpp"
 #include "tarnolite/engine/cmd/export_pipeline.hpp"
 #include "tarnolite/engine/cmd/fileio/files.hpp"
 #include "tarnolite/engine/cmd/fileio/losses.hpp"
 #include "tarnolite/engine/cmd/fileio/registry.hpp"
+#include "tarnolite/engine/command.hpp"
 #include "tarnolite/engine/session.hpp"
 
 namespace tarnolite_engine::cmd::fileio::export_ {
 
 namespace {
-
-constexpr std::string_view EXPORT = "document.export";
 
 std::optional<std::string> string_member(const nlohmann::json& params, const char* key) {
     if (!params.is_object()) return std::nullopt;
@@ -43,29 +40,28 @@ EngineResult<const tarnolite_doc::Document*> source(const Session& session, std:
     return state->document.get();
 }
 
-EngineResult<nlohmann::json> export_(Session& session, const nlohmann::json& params) {
+EngineResult<nlohmann::json> export_(const Command& command, const nlohmann::json& params) {
+    Session& session = command.session();
     const std::optional<std::string> path = string_member(params, "path");
     if (path) {
         const DocState* state = session.active_doc();
         if (!state) return std::unexpected(EngineError::no_document());
-        TARNOLITE_TRY(load::check_not_lossy_overwrite(*state, *path, params, EXPORT));
+        TARNOLITE_TRY(load::check_not_lossy_overwrite(*state, *path, params, command.id()));
     }
     const std::optional<std::string> format_name = string_member(params, "format");
     auto chosen = writable_format(format_name ? std::optional<std::string_view>(*format_name) : std::nullopt,
                                   path ? std::optional<std::string_view>(*path) : std::nullopt);
-    if (!chosen) return std::unexpected(bad(EXPORT, std::move(chosen).error()));
+    if (!chosen) return std::unexpected(command.bad(std::move(chosen).error()));
     const Format& format = **chosen;
 
     // PDF presets are expanded into the parameters here once the PDF writer
     // is part of the program.
-    const tarnolite_doc::Document* document = TARNOLITE_TRY(source(session, format.id, params, EXPORT));
+    const tarnolite_doc::Document* document = TARNOLITE_TRY(source(session, format.id, params, command.id()));
     const encode::Encoded encoded = TARNOLITE_TRY(encode::encode_all(*document, format.id, params));
 
     const std::string name = default_name(document->title, format.extensions.front());
     const nlohmann::json extra{{"format", format.id}, {"warnings", encoded.warnings}};
     return write_encoded(path, name, *document, encoded, extra);
 }
-
-std::vector<CommandSpec> specs() { return {record("document.export", has_doc, export_)}; }
 
 }  // namespace tarnolite_engine::cmd::fileio::export_

@@ -1,4 +1,4 @@
-#include "tarnolite/engine/cmd/fileinfo.hpp"
+#include "cmd/fileinfo/fileinfo.hpp"
 
 #include <set>
 #include <utility>
@@ -10,11 +10,11 @@
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
+#include "cmd/param_fields.hpp"
 #include "tarnolite/base/try.hpp"
 #include "tarnolite/doc/document.hpp"
 #include "tarnolite/doc/metadata.hpp"
-#include "tarnolite/engine/catalogue.hpp"
-#include "tarnolite/engine/checks.hpp"
+#include "tarnolite/engine/command.hpp"
 #include "tarnolite/engine/session.hpp"
 
 namespace tarnolite_engine::cmd::fileinfo {
@@ -24,10 +24,9 @@ using nlohmann::json;
 using tarnolite_doc::metadata::CopyrightStatus;
 using tarnolite_doc::metadata::DocMetadata;
 
-constexpr std::string_view ID = "file.info";
 constexpr std::string_view LABEL = "File Info";
 
-EngineError fail(std::string message) { return bad(ID, std::move(message)); }
+std::unexpected<std::string> fail(std::string message) { return std::unexpected(std::move(message)); }
 
 // Decodes the scalar at `pos` and advances it; a malformed byte reads as one
 // replacement character, which is neither white space nor a control.
@@ -82,7 +81,7 @@ std::string lower(std::string_view s) {
     return out;
 }
 
-EngineResult<std::uint8_t> rating(const json& value) {
+ParamResult<std::uint8_t> rating(const json& value) {
     // Only a whole number as JSON holds it: 3.0 is a float and is refused.
     if (value.is_number_unsigned()) {
         if (value.get<std::uint64_t>() <= MAX_RATING) return static_cast<std::uint8_t>(value.get<std::uint64_t>());
@@ -90,60 +89,85 @@ EngineResult<std::uint8_t> rating(const json& value) {
         const auto n = value.get<std::int64_t>();
         if (n >= 0 && n <= MAX_RATING) return static_cast<std::uint8_t>(n);
     }
-    return std::unexpected(fail(fmt::format("rating must be a whole number from 0 to {}", MAX_RATING)));
+    return fail(fmt::format("rating must be a whole number from 0 to {}", MAX_RATING));
 }
 
-EngineResult<CopyrightStatus> copyright_status(const json& value) {
+ParamResult<CopyrightStatus> copyright_status(const json& value) {
     if (value.is_string()) {
         if (auto status = tarnolite_doc::metadata::parse_copyright_status(value.get_ref<const std::string&>())) {
             return *status;
         }
     }
-    return std::unexpected(fail("copyrightStatus must be unknown, copyrighted or publicDomain"));
+    return fail("copyrightStatus must be unknown, copyrighted or publicDomain");
 }
 
-EngineResult<std::string> copyright_url(const json& value) {
+ParamResult<std::string> copyright_url(const json& value) {
     std::string url = TARNOLITE_TRY(text("copyrightUrl", value, Lines::Single));
     if (any_scalar(url, is_white) || scalar_count(url, MAX_URL) > MAX_URL) {
-        return std::unexpected(
-            fail(fmt::format("copyrightUrl must be a URL (no spaces, at most {} characters)", MAX_URL)));
+        return fail(fmt::format("copyrightUrl must be a URL (no spaces, at most {} characters)", MAX_URL));
     }
     return url;
 }
 
-// The fields a report carries that cannot be set; accepted so that a report
-// can be sent back as parameters.
-bool read_only(std::string_view key) {
-    return key == "artboards" || key == "colorMode" || key == "created" || key == "modified" || key == "objects" ||
-           key == "units";
+// Parameters are in-memory values.
+const json& value_of(tarnolite_json::ValueRef v) { return *v.json_ptr(); }
+
+template <Lines L>
+ParamRead<std::string> text_field(std::string_view key, tarnolite_json::ValueRef v) {
+    return TARNOLITE_TRY(text(key, value_of(v), L));
 }
 
-// Checks one parameter and stores it in the copies.
-EngineResult<void> apply(std::string_view key, const json& value, std::string& title, DocMetadata& meta) {
-    if (key == "title") {
-        title = TARNOLITE_TRY(text(key, value, Lines::Single));
-        if (title.empty()) return std::unexpected(fail("title can't be empty"));
-    } else if (key == "author") {
-        meta.author = TARNOLITE_TRY(text(key, value, Lines::Single));
-    } else if (key == "authorTitle") {
-        meta.author_title = TARNOLITE_TRY(text(key, value, Lines::Single));
-    } else if (key == "description") {
-        meta.description = TARNOLITE_TRY(text(key, value, Lines::Multi));
-    } else if (key == "copyrightNotice") {
-        meta.copyright_notice = TARNOLITE_TRY(text(key, value, Lines::Multi));
-    } else if (key == "copyrightUrl") {
-        meta.copyright_url = TARNOLITE_TRY(copyright_url(value));
-    } else if (key == "rating") {
-        meta.rating = TARNOLITE_TRY(rating(value));
-    } else if (key == "copyrightStatus") {
-        meta.copyright_status = TARNOLITE_TRY(copyright_status(value));
-    } else if (key == "keywords") {
-        meta.keywords = TARNOLITE_TRY(keywords(value));
-    } else if (!read_only(key)) {
-        return std::unexpected(fail(fmt::format("unknown File Info field `{}`", key)));
-    }
-    return {};
+ParamRead<std::string> title_field(std::string_view key, tarnolite_json::ValueRef v) {
+    std::string title = TARNOLITE_TRY(text(key, value_of(v), Lines::Single));
+    if (title.empty()) return fail("title can't be empty");
+    return title;
 }
+
+ParamRead<std::string> url_field(std::string_view, tarnolite_json::ValueRef v) {
+    return TARNOLITE_TRY(copyright_url(value_of(v)));
+}
+ParamRead<std::uint8_t> rating_field(std::string_view, tarnolite_json::ValueRef v) {
+    return TARNOLITE_TRY(rating(value_of(v)));
+}
+ParamRead<CopyrightStatus> status_field(std::string_view, tarnolite_json::ValueRef v) {
+    return TARNOLITE_TRY(copyright_status(value_of(v)));
+}
+ParamRead<std::vector<std::string>> keywords_field(std::string_view, tarnolite_json::ValueRef v) {
+    return TARNOLITE_TRY(keywords(value_of(v)));
+}
+
+// The fields that can be set, each checked on its own.
+struct FileInfoParams {
+    std::optional<std::string> title;
+    std::optional<std::string> author;
+    std::optional<std::string> author_title;
+    std::optional<std::string> description;
+    std::optional<std::string> copyright_notice;
+    std::optional<std::string> copyright_url;
+    std::optional<std::uint8_t> rating;
+    std::optional<CopyrightStatus> copyright_status;
+    std::optional<std::vector<std::string>> keywords;
+};
+
+// The fields a report carries that cannot be set are accepted, so that a
+// report can be sent back as parameters.
+constexpr ParamField FILE_INFO_FIELDS[] = {
+    param<&FileInfoParams::title, title_field>("title"),
+    param<&FileInfoParams::author, text_field<Lines::Single>>("author"),
+    param<&FileInfoParams::author_title, text_field<Lines::Single>>("authorTitle"),
+    param<&FileInfoParams::description, text_field<Lines::Multi>>("description"),
+    param<&FileInfoParams::copyright_notice, text_field<Lines::Multi>>("copyrightNotice"),
+    param<&FileInfoParams::copyright_url, url_field>("copyrightUrl"),
+    param<&FileInfoParams::rating, rating_field>("rating"),
+    param<&FileInfoParams::copyright_status, status_field>("copyrightStatus"),
+    param<&FileInfoParams::keywords, keywords_field>("keywords"),
+    accepted("artboards"),
+    accepted("colorMode"),
+    accepted("created"),
+    accepted("modified"),
+    accepted("objects"),
+    accepted("units"),
+};
 
 json time_value(const std::optional<std::int64_t>& seconds) {
     return seconds ? json(tarnolite_doc::metadata::iso8601(*seconds)) : json(nullptr);
@@ -172,12 +196,12 @@ json report(const tarnolite_doc::Document& doc) {
 
 }  // namespace
 
-EngineResult<std::string> text(std::string_view key, const json& value, Lines lines) {
+ParamResult<std::string> text(std::string_view key, const json& value, Lines lines) {
     if (value.is_null()) return std::string();
-    if (!value.is_string()) return std::unexpected(fail(fmt::format("{} must be text", key)));
+    if (!value.is_string()) return fail(fmt::format("{} must be text", key));
     const std::string_view trimmed = trim(value.get_ref<const std::string&>());
     if (scalar_count(trimmed, MAX_TEXT) > MAX_TEXT) {
-        return std::unexpected(fail(fmt::format("{} is too long (at most {} characters)", key, MAX_TEXT)));
+        return fail(fmt::format("{} is too long (at most {} characters)", key, MAX_TEXT));
     }
     const bool multi = lines == Lines::Multi;
     const bool refused = any_scalar(trimmed, [multi](char32_t c) {
@@ -185,12 +209,12 @@ EngineResult<std::string> text(std::string_view key, const json& value, Lines li
         return is_control(c);
     });
     if (refused) {
-        return std::unexpected(fail(fmt::format("{} has control characters{}", key, multi ? "" : " or line breaks")));
+        return fail(fmt::format("{} has control characters{}", key, multi ? "" : " or line breaks"));
     }
     return std::string(trimmed);
 }
 
-EngineResult<std::vector<std::string>> keywords(const json& value) {
+ParamResult<std::vector<std::string>> keywords(const json& value) {
     std::vector<std::string> pieces;
     if (value.is_null()) {
         return pieces;
@@ -210,7 +234,7 @@ EngineResult<std::vector<std::string>> keywords(const json& value) {
             pieces.push_back(std::move(piece));
         }
     } else {
-        return std::unexpected(fail("keywords must be a list of words or a comma-separated string"));
+        return fail("keywords must be a list of words or a comma-separated string");
     }
 
     std::vector<std::string> kept;
@@ -219,28 +243,36 @@ EngineResult<std::vector<std::string>> keywords(const json& value) {
         const std::string_view word = trim(piece);
         if (word.empty()) continue;
         if (scalar_count(word, MAX_KEYWORD) > MAX_KEYWORD || any_scalar(word, is_control)) {
-            return std::unexpected(fail(fmt::format(
-                "keywords must be at most {} characters, without control characters", MAX_KEYWORD)));
+            return fail(
+                fmt::format("keywords must be at most {} characters, without control characters", MAX_KEYWORD));
         }
         if (!seen.insert(lower(word)).second) continue;
-        if (kept.size() == MAX_KEYWORDS) return std::unexpected(fail(fmt::format("at most {} keywords", MAX_KEYWORDS)));
+        if (kept.size() == MAX_KEYWORDS) return fail(fmt::format("at most {} keywords", MAX_KEYWORDS));
         kept.emplace_back(word);
     }
     return kept;
 }
 
-EngineResult<json> file_info(Session& session, const json& params) {
-    if (!params.is_null() && !params.is_object()) return std::unexpected(fail("params must be an object"));
+EngineResult<json> file_info(const Command& command, const json& params) {
+    if (!params.is_null() && !params.is_object()) return std::unexpected(command.bad("params must be an object"));
+    Session& session = command.session();
     const DocState* state = TARNOLITE_TRY(session.doc());
     const tarnolite_doc::Document& current = *state->document;
 
-    std::string title = current.title;
+    // The object's own order is the keys' byte order, so with several bad
+    // keys the alphabetically first one decides the message.
+    const FileInfoParams given = TARNOLITE_TRY(command.checked(
+        read_params_by_key<FileInfoParams>(params, FILE_INFO_FIELDS, "unknown File Info field `{}`")));
+    std::string title = given.title.value_or(current.title);
     DocMetadata meta = current.metadata;
-    if (params.is_object()) {
-        // The object's own order is the keys' byte order, so with several bad
-        // keys the alphabetically first one decides the message.
-        for (auto it = params.begin(); it != params.end(); ++it) TARNOLITE_TRY(apply(it.key(), it.value(), title, meta));
-    }
+    if (given.author) meta.author = *given.author;
+    if (given.author_title) meta.author_title = *given.author_title;
+    if (given.description) meta.description = *given.description;
+    if (given.copyright_notice) meta.copyright_notice = *given.copyright_notice;
+    if (given.copyright_url) meta.copyright_url = *given.copyright_url;
+    if (given.rating) meta.rating = *given.rating;
+    if (given.copyright_status) meta.copyright_status = *given.copyright_status;
+    if (given.keywords) meta.keywords = *given.keywords;
 
     if (title != current.title || meta != current.metadata) {
         TARNOLITE_TRY(session.edit(LABEL, [&](tarnolite_doc::Document& doc,
@@ -255,12 +287,6 @@ EngineResult<json> file_info(Session& session, const json& params) {
     }
     const DocState* after = TARNOLITE_TRY(session.doc());
     return report(*after->document);
-}
-
-std::vector<CommandSpec> specs() {
-    return {
-        record("file.info", has_doc, file_info),
-    };
 }
 
 }  // namespace tarnolite_engine::cmd::fileinfo

@@ -1,4 +1,4 @@
-#include "tarnolite/engine/cmd/fileio/load.hpp"
+#include "cmd/fileio/load.hpp"
 
 #include <array>
 
@@ -8,8 +8,6 @@
 #include "cmd/fileio/file_stem.hpp"
 #include "cmd/fileio/utf8_text.hpp"
 #include "tarnolite/base/internal_error.hpp"
-#include "tarnolite/engine/checks.hpp"
-#include "tarnolite/engine/catalogue.hpp"
 #include "tarnolite/engine/cmd/fileio/files.hpp"
 #include "tarnolite/engine/cmd/fileio/losses.hpp"
 #include "tarnolite/engine/cmd/fileio/native.hpp"
@@ -18,6 +16,7 @@
 #include "tarnolite/engine/cmd/fileio/raster_import.hpp"
 #include "tarnolite/engine/cmd/fileio/registry.hpp"
 #include "tarnolite/engine/cmd/fileio/unsupported.hpp"
+#include "tarnolite/engine/command.hpp"
 #include "tarnolite/engine/session.hpp"
 #include "tarnolite/format/base64.hpp"
 #include "tarnolite/format/reader.hpp"
@@ -370,24 +369,16 @@ EngineResult<json> open_template(Session& session, std::string_view name, Bytes 
     return open_loaded(session, std::move(*loaded), path, options, AsTemplate::Yes);
 }
 
-EngineResult<json> open(Session& session, const json& params) {
-    auto src = source(params, "document.open");
+EngineResult<json> open(const Command& command, const json& params) {
+    auto src = source(params, command.id());
     if (!src) return std::unexpected(std::move(src).error());
-    return open_bytes_with(session, src->name, src->bytes, src->path, params);
+    return open_bytes_with(command.session(), src->name, src->bytes, src->path, params);
 }
 
-EngineResult<json> new_from_template(Session& session, const json& params) {
-    auto src = source(params, "file.newFromTemplate");
+EngineResult<json> new_from_template(const Command& command, const json& params) {
+    auto src = source(params, command.id());
     if (!src) return std::unexpected(std::move(src).error());
-    return open_template(session, src->name, src->bytes, src->path);
-}
-
-std::vector<CommandSpec> specs() {
-    return {
-        record("document.open", always, open),
-        record("document.formats", always, formats),
-        record("file.newFromTemplate", always, new_from_template),
-    };
+    return open_template(command.session(), src->name, src->bytes, src->path);
 }
 
 }  // namespace tarnolite_engine::cmd::fileio::load

@@ -22,9 +22,9 @@
 #include <tiffio.h>
 #include <webp/decode.h>
 
+#include "cmd/fileio/load.hpp"
 #include "tarnolite/color/cms/cms.hpp"
 #include "tarnolite/color/cms/lab.hpp"
-#include "tarnolite/engine/cmd/fileio/load.hpp"
 #include "tarnolite/engine/cmd/fileio/ppi.hpp"
 #include "tarnolite/engine/cmd/fileio/psdread.hpp"
 #include "tarnolite/engine/cmd/fileio/registry.hpp"

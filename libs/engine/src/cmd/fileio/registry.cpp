@@ -455,6 +455,4 @@ nlohmann::json formats_json() {
     };
 }
 
-EngineResult<nlohmann::json> formats(Session&, const nlohmann::json&) { return formats_json(); }
-
 }  // namespace tarnolite_engine::cmd::fileio

@@ -2,17 +2,17 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "cmd/fileio/load.hpp"
+#include "cmd/fileio/save.hpp"
+#include "cmd/param_fields.hpp"
 #include "neighbours.hpp"
 #include "tarnolite/base/try.hpp"
 #include "tarnolite/doc/document.hpp"
-#include "tarnolite/engine/catalogue.hpp"
-#include "tarnolite/engine/checks.hpp"
 #include "tarnolite/engine/cmd/fileio/files.hpp"
-#include "tarnolite/engine/cmd/fileio/load.hpp"
 #include "tarnolite/engine/cmd/fileio/native.hpp"
 #include "tarnolite/engine/cmd/fileio/pdfimport.hpp"
 #include "tarnolite/engine/cmd/fileio/registry.hpp"
-#include "tarnolite/engine/cmd/fileio/save.hpp"
+#include "tarnolite/engine/command.hpp"
 #include "tarnolite/engine/session.hpp"
 #include "tarnolite/format/base64.hpp"
 
@@ -57,10 +57,11 @@ Availability can_revert(const Session& session) {
     return unavailable("no changes since the last save");
 }
 
-EngineResult<nlohmann::json> revert(Session& session, const nlohmann::json&) {
+EngineResult<nlohmann::json> revert(const Command& command, const nlohmann::json&) {
+    Session& session = command.session();
     const DocState* state = session.active_doc();
     if (!state) return std::unexpected(EngineError::no_document());
-    if (!state->file_path) return std::unexpected(bad("file.revert", "the document has never been saved"));
+    if (!state->file_path) return std::unexpected(command.bad("the document has never been saved"));
     const std::string path = *state->file_path;
     const std::size_t index = *session.active_index;
     const std::uint64_t serial = state->uid;
@@ -73,18 +74,25 @@ EngineResult<nlohmann::json> revert(Session& session, const nlohmann::json&) {
     return nlohmann::json{{"path", path}};
 }
 
-EngineResult<nlohmann::json> format_options(Session& session, const nlohmann::json& params) {
+namespace {
+
+struct FormatOptionsParams {
+    std::optional<std::string> format;
+};
+constexpr ParamField FORMAT_OPTIONS_FIELDS[] = {
+    param<&FormatOptionsParams::format, lenient_text>("format"),
+};
+
+}  // namespace
+
+EngineResult<nlohmann::json> format_options(const Command& command, const nlohmann::json& params) {
+    const auto p = TARNOLITE_TRY(read_params<FormatOptionsParams>(command, params, FORMAT_OPTIONS_FIELDS));
+    Session& session = command.session();
     const DocState* state = session.active_doc();
-    std::string text;
-    if (params.is_object() && params.contains("format") && params.at("format").is_string()) {
-        text = params.at("format").get<std::string>();
-    } else {
-        text = state ? state->format : "tarnolite";
-    }
+    const std::string text = p.format ? *p.format : state ? state->format : "tarnolite";
     const Format* found = format(text);
     if (!found || !found->write) {
-        return std::unexpected(
-            bad("file.formatOptions", fmt::format("`{}` is no writable format (see document.formats)", text)));
+        return std::unexpected(command.bad(fmt::format("`{}` is no writable format (see document.formats)", text)));
     }
     nlohmann::json row = found->to_json();
     const bool own = state && state->format == found->id;
@@ -110,28 +118,6 @@ EngineResult<nlohmann::json> format_options(Session& session, const nlohmann::js
     }
     row["saveFormats"] = std::move(save_formats);
     return row;
-}
-
-namespace {
-
-EngineResult<nlohmann::json> save_document(Session& s, const nlohmann::json& p) { return save(s, SaveKind::Save, p); }
-EngineResult<nlohmann::json> save_as(Session& s, const nlohmann::json& p) { return save(s, SaveKind::SaveAs, p); }
-EngineResult<nlohmann::json> save_copy(Session& s, const nlohmann::json& p) { return save(s, SaveKind::Copy, p); }
-EngineResult<nlohmann::json> save_template(Session& s, const nlohmann::json& p) {
-    return save(s, SaveKind::Template, p);
-}
-
-}  // namespace
-
-std::vector<CommandSpec> specs() {
-    return {
-        record("document.save", has_doc, save_document),
-        record("file.saveAs", has_doc, save_as),
-        record("file.saveCopy", has_doc, save_copy),
-        record("file.saveAsTemplate", has_doc, save_template),
-        record("file.revert", can_revert, revert),
-        record("file.formatOptions", always, format_options),
-    };
 }
 
 }  // namespace tarnolite_engine::cmd::fileio::save

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "cmd/fileio/save.hpp"
 #include "neighbours.hpp"
 #include "tarnolite/base/try.hpp"
 #include "tarnolite/doc/document.hpp"
@@ -17,7 +18,7 @@
 #include "tarnolite/engine/cmd/export_pipeline.hpp"
 #include "tarnolite/engine/cmd/fileio/native.hpp"
 #include "tarnolite/engine/cmd/fileio/registry.hpp"
-#include "tarnolite/engine/cmd/fileio/save.hpp"
+#include "tarnolite/engine/command.hpp"
 #include "tarnolite/engine/session.hpp"
 
 namespace tarnolite_engine::cmd::fileio::save {
@@ -73,7 +74,7 @@ void refresh_placed(Session& session, std::uint64_t serial, const std::string& t
         const auto former = session.active_index;
         session.active_index = i;
         // The refresh never fails the save: its answer and error are dropped.
-        (void)update->run(session, nlohmann::json{{"ids", ids}});
+        (void)update->run(Command(session, *update), nlohmann::json{{"ids", ids}});
         if (former && *former < session.documents.size()) session.active_index = former;
     }
 }

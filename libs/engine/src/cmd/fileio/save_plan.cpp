@@ -7,10 +7,10 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "cmd/fileio/save.hpp"
 #include "tarnolite/base/try.hpp"
 #include "tarnolite/engine/cmd/fileio/losses.hpp"
 #include "tarnolite/engine/cmd/fileio/registry.hpp"
-#include "tarnolite/engine/cmd/fileio/save.hpp"
 #include "tarnolite/engine/file_access.hpp"
 #include "tarnolite/engine/prefs.hpp"
 #include "tarnolite/engine/session.hpp"

@@ -1,4 +1,4 @@
-#include "tarnolite/engine/cmd/fonts.hpp"
+#include "cmd/fonts/fonts.hpp"
 
 #include <algorithm>
 #include <map>
@@ -7,12 +7,12 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include "cmd/command_groups.hpp"
 #include "tarnolite/doc/document.hpp"
 #include "tarnolite/doc/node.hpp"
 #include "tarnolite/doc/text_object.hpp"
-#include "tarnolite/engine/catalogue.hpp"
-#include "tarnolite/engine/checks.hpp"
 #include "tarnolite/engine/cmd/typecmd.hpp"
+#include "tarnolite/engine/command.hpp"
 #include "tarnolite/engine/session.hpp"
 #include "tarnolite/text/font_db.hpp"
 
@@ -54,7 +54,8 @@ std::vector<char32_t> visible_chars(const std::string& text) {
     return out;
 }
 
-EngineResult<json> fonts_in_document(Session& session, const json& params) {
+EngineResult<json> fonts_in_document(const Command& command, const json& params) {
+    const Session& session = command.session();
     bool selection_only = false;
     if (auto it = params.find("selectionOnly"); it != params.end() && it->is_boolean()) selection_only = it->get<bool>();
     auto ids = scope(session, selection_only);
@@ -105,12 +106,12 @@ EngineResult<json> fonts_in_document(Session& session, const json& params) {
     return out;
 }
 
-EngineResult<json> font_list(Session&, const json& params) {
+EngineResult<json> font_list(const Command& command, const json& params) {
     FontDb& db = FontDb::global();
     auto it = params.find("family");
     if (it != params.end() && it->is_string()) {
         std::string family = it->get<std::string>();
-        if (!db.has_family(family)) return std::unexpected(bad("text.fontList", "font family `" + family + "` is not available"));
+        if (!db.has_family(family)) return std::unexpected(command.bad("font family `" + family + "` is not available"));
         std::string spelled = family;
         for (const std::string& name : *db.family_list())
             if (tarnolite_text::fontdb::ascii_iequal(name, family)) {
@@ -122,12 +123,12 @@ EngineResult<json> font_list(Session&, const json& params) {
     return json{{"families", *db.menu_family_list()}};
 }
 
-EngineResult<json> rescan_fonts(Session& session, const json&) {
+EngineResult<json> rescan_fonts(const Command& command, const json&) {
     FontDb& db = FontDb::global();
     std::size_t faces = db.load_system_fonts();
     // Text is laid out again with the fonts now installed; a document without
     // unsaved changes stays without them.
-    for (DocState& state : session.documents) {
+    for (DocState& state : command.session().documents) {
         std::vector<NodeId> texts;
         for (const auto& layer : state.document->layers) text_ids(*layer, texts);
         if (!texts.empty()) {
@@ -168,12 +169,18 @@ void used_fonts(std::set<UsedFont>& out, const Node& node) {
     });
 }
 
-std::vector<CommandSpec> specs() {
-    return {
-        record("text.fonts", has_doc, fonts_in_document),
-        record("text.fontList", always, font_list),
-        record("text.rescanFonts", always, rescan_fonts),
-    };
-}
+namespace {
+
+constexpr GroupHandler HANDLERS[] = {
+    {"text.fonts", fonts_in_document},
+    {"text.fontList", font_list},
+    {"text.rescanFonts", rescan_fonts},
+};
+
+constexpr std::string_view LATER[] = {"text.replaceFont", "select.font"};
+
+}  // namespace
+
+constinit const CommandGroup COMMANDS{"fonts", HANDLERS, LATER};
 
 }  // namespace tarnolite_engine::cmd::fonts

@@ -6,10 +6,10 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "cmd/docsetup/docsetup.hpp"
 #include "cmd/newdoc/names.hpp"
 #include "tarnolite/base/try.hpp"
 #include "tarnolite/doc/document.hpp"
-#include "tarnolite/engine/cmd/docsetup.hpp"
 #include "tarnolite/json/record.hpp"
 
 namespace tarnolite_engine::cmd::newdoc {

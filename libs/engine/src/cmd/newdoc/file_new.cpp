@@ -8,18 +8,17 @@
 #include <nlohmann/json.hpp>
 
 #include "cmd/newdoc/names.hpp"
+#include "cmd/newdoc/newdoc.hpp"
 #include "tarnolite/base/try.hpp"
 #include "tarnolite/doc/document.hpp"
 #include "tarnolite/doc/metadata.hpp"
-#include "tarnolite/engine/cmd/newdoc.hpp"
+#include "tarnolite/engine/command.hpp"
 #include "tarnolite/engine/params.hpp"
 #include "tarnolite/engine/session.hpp"
 
 namespace tarnolite_engine::cmd::newdoc {
 
 namespace {
-
-constexpr std::string_view ID = "file.new";
 
 // The settings keep the preset's name while they still have its unit and its
 // pair of sides; turning the page alone keeps the name.
@@ -56,22 +55,23 @@ void remember_recent(Session& session, DocSettings settings) {
 
 }  // namespace
 
-EngineResult<nlohmann::json> file_new(Session& session, const nlohmann::json& params) {
+EngineResult<nlohmann::json> file_new(const Command& command, const nlohmann::json& params) {
+    Session& session = command.session();
     const auto preset_name = str_param(params, "preset");
     std::optional<DocSettings> preset;
     if (preset_name) {
         preset = find(session, *preset_name);
         if (!preset) {
-            return std::unexpected(bad(ID, fmt::format("no preset called `{}` (see file.newPresets)", *preset_name)));
+            return std::unexpected(command.bad(fmt::format("no preset called `{}` (see file.newPresets)", *preset_name)));
         }
     }
-    DocSettings settings = TARNOLITE_TRY((preset ? *preset : letter_default(session)).with_params(params, ID));
+    DocSettings settings = TARNOLITE_TRY((preset ? *preset : letter_default(session)).with_params(params, command.id()));
     if (!preset || !same_size_as(settings, *preset)) settings.name = "Custom";
 
     tarnolite_doc::Document doc = settings.document();
     doc.title = take_title(session, params);
 
-    const DateParam created = TARNOLITE_TRY(date_param(params, "created", ID));
+    const DateParam created = TARNOLITE_TRY(date_param(params, "created", command.id()));
     std::optional<std::int64_t> stamp;
     switch (created.kind) {
         case DateParam::Kind::Absent: stamp = tarnolite_doc::metadata::now_unix(); break;

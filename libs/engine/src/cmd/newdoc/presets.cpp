@@ -8,11 +8,12 @@
 #include <fmt/ranges.h>
 #include <nlohmann/json.hpp>
 
+#include "cmd/command_groups.hpp"
 #include "cmd/newdoc/names.hpp"
+#include "cmd/newdoc/newdoc.hpp"
+#include "cmd/param_fields.hpp"
 #include "tarnolite/base/try.hpp"
-#include "tarnolite/engine/catalogue.hpp"
-#include "tarnolite/engine/checks.hpp"
-#include "tarnolite/engine/cmd/newdoc.hpp"
+#include "tarnolite/engine/command.hpp"
 #include "tarnolite/engine/params.hpp"
 #include "tarnolite/engine/session.hpp"
 
@@ -128,8 +129,20 @@ DocSettings builtin(const Session& session, const BuiltinCategory& cat, const Bu
     return s;
 }
 
-// The parameter `name` as a text, the empty text when it is missing or of another type.
-std::string_view name_param(const nlohmann::json& params) { return str_param(params, "name").value_or(""); }
+struct ListParams {
+    std::optional<std::string> category;
+};
+constexpr ParamField LIST_FIELDS[] = {
+    param<&ListParams::category, lenient_text>("category"),
+};
+
+// The name is the empty text when it is missing or of another type.
+struct DeleteParams {
+    std::string name;
+};
+constexpr ParamField DELETE_FIELDS[] = {
+    param<&DeleteParams::name, lenient_text>("name"),
+};
 
 }  // namespace
 
@@ -169,14 +182,15 @@ std::optional<std::vector<DocSettings>> category(const Session& session, std::st
     return std::nullopt;
 }
 
-EngineResult<nlohmann::json> list(Session& session, const nlohmann::json& params) {
+EngineResult<nlohmann::json> list(const Command& command, const nlohmann::json& params) {
+    const ListParams p = TARNOLITE_TRY(read_params<ListParams>(command, params, LIST_FIELDS));
     std::vector<std::string_view> listed;
-    if (const auto wanted = str_param(params, "category")) {
+    if (const auto& wanted = p.category) {
         const auto it = std::find_if(CATEGORY_NAMES.begin(), CATEGORY_NAMES.end(),
                                      [&](std::string_view n) { return equals_ascii_nocase(n, *wanted); });
         if (it == CATEGORY_NAMES.end()) {
-            return std::unexpected(bad("file.newPresets", fmt::format("unknown category `{}` ({})", *wanted,
-                                                                      fmt::join(CATEGORY_NAMES, ", "))));
+            return std::unexpected(
+                command.bad(fmt::format("unknown category `{}` ({})", *wanted, fmt::join(CATEGORY_NAMES, ", "))));
         }
         listed.push_back(*it);
     } else {
@@ -185,31 +199,31 @@ EngineResult<nlohmann::json> list(Session& session, const nlohmann::json& params
     nlohmann::json categories = nlohmann::json::array();
     for (std::string_view name : listed) {
         nlohmann::json presets = nlohmann::json::array();
-        const auto members = category(session, name);
+        const auto members = category(command.session(), name);
         for (const DocSettings& s : members.value()) presets.push_back(s.to_json());
         categories.push_back(nlohmann::json{{"name", std::string(name)}, {"presets", std::move(presets)}});
     }
     return nlohmann::json{{"categories", std::move(categories)}};
 }
 
-EngineResult<nlohmann::json> save(Session& session, const nlohmann::json& params) {
-    constexpr std::string_view ID = "file.newPresets.save";
+EngineResult<nlohmann::json> save(const Command& command, const nlohmann::json& params) {
+    Session& session = command.session();
     const auto given_name = str_param(params, "name");
     const std::string_view name = given_name ? trim_unicode(*given_name) : std::string_view();
     if (name.empty() || char_count(name) > MAX_PRESET_NAME) {
-        return std::unexpected(bad(ID, "give the preset a name (1–64 characters)"));
+        return std::unexpected(command.bad("give the preset a name (1–64 characters)"));
     }
     DocSettings start;
     if (const auto preset = str_param(params, "preset")) {
         auto found = find(session, *preset);
         if (!found) {
-            return std::unexpected(bad(ID, fmt::format("no preset called `{}` (see file.newPresets)", *preset)));
+            return std::unexpected(command.bad(fmt::format("no preset called `{}` (see file.newPresets)", *preset)));
         }
         start = std::move(*found);
     } else {
         start = letter_default(session);
     }
-    DocSettings settings = TARNOLITE_TRY(start.with_params(params, ID));
+    DocSettings settings = TARNOLITE_TRY(start.with_params(params, command.id()));
     settings.name = std::string(name);
 
     auto& saved = session.prefs.new_doc_presets;
@@ -223,13 +237,14 @@ EngineResult<nlohmann::json> save(Session& session, const nlohmann::json& params
     return nlohmann::json{{"name", std::string(name)}, {"count", saved.size()}};
 }
 
-EngineResult<nlohmann::json> delete_preset(Session& session, const nlohmann::json& params) {
-    const std::string_view name = trim_unicode(name_param(params));
-    auto& saved = session.prefs.new_doc_presets;
+EngineResult<nlohmann::json> delete_preset(const Command& command, const nlohmann::json& params) {
+    const DeleteParams p = TARNOLITE_TRY(read_params<DeleteParams>(command, params, DELETE_FIELDS));
+    const std::string_view name = trim_unicode(p.name);
+    auto& saved = command.session().prefs.new_doc_presets;
     const auto it = std::find_if(saved.begin(), saved.end(),
                                  [&](const DocSettings& s) { return equals_ascii_nocase(s.name, name); });
     if (it == saved.end()) {
-        return std::unexpected(bad("file.newPresets.delete", fmt::format("no saved preset called `{}`", name)));
+        return std::unexpected(command.bad(fmt::format("no saved preset called `{}`", name)));
     }
     std::string deleted = std::move(it->name);
     saved.erase(it);
@@ -241,12 +256,16 @@ Availability has_saved_presets(const Session& session) {
     return available();
 }
 
-std::vector<CommandSpec> specs() {
-    return {
-        record("file.newPresets", always, list),
-        record("file.newPresets.save", always, save),
-        record("file.newPresets.delete", has_saved_presets, delete_preset),
-    };
-}
+namespace {
+
+constexpr GroupHandler HANDLERS[] = {
+    {"file.newPresets", list},
+    {"file.newPresets.save", save},
+    {"file.newPresets.delete", delete_preset},
+};
+
+}  // namespace
+
+constinit const CommandGroup COMMANDS{"newdoc", HANDLERS, {}};
 
 }  // namespace tarnolite_engine::cmd::newdoc

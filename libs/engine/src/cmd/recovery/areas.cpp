@@ -8,9 +8,9 @@
 
 #include <fmt/format.h>
 
+#include "cmd/recovery/recovery.hpp"
 #include "cmd/recovery/text.hpp"
 #include "tarnolite/base/try.hpp"
-#include "tarnolite/engine/cmd/recovery.hpp"
 #include "tarnolite/engine/session.hpp"
 
 namespace tarnolite_engine::cmd::recovery {

@@ -1,15 +1,19 @@
-#include "tarnolite/engine/catalogue.hpp"
-#include "tarnolite/engine/cmd/recovery.hpp"
+#include "cmd/command_groups.hpp"
+#include "cmd/recovery/recovery.hpp"
 
 namespace tarnolite_engine::cmd::recovery {
 
-std::vector<CommandSpec> specs() {
-    return {
-        record("file.recovery.save", has_store, save),
-        record("file.recovery.list", has_store, list),
-        record("file.recovery.restore", has_store, restore),
-        record("file.recovery.discard", has_store, discard),
-    };
-}
+namespace {
+
+constexpr GroupHandler HANDLERS[] = {
+    {"file.recovery.save", save},
+    {"file.recovery.list", list},
+    {"file.recovery.restore", restore},
+    {"file.recovery.discard", discard},
+};
+
+}  // namespace
+
+constinit const CommandGroup COMMANDS{"recovery", HANDLERS, {}};
 
 }  // namespace tarnolite_engine::cmd::recovery

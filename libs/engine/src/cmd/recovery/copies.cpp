@@ -10,9 +10,9 @@
 
 #include "cmd/fileio/file_stem.hpp"
 #include "cmd/recovery/native_io.hpp"
+#include "cmd/recovery/recovery.hpp"
 #include "cmd/recovery/text.hpp"
 #include "tarnolite/base/try.hpp"
-#include "tarnolite/engine/cmd/recovery.hpp"
 #include "tarnolite/engine/session.hpp"
 
 namespace tarnolite_engine::cmd::recovery {

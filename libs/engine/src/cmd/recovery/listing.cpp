@@ -6,10 +6,12 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "cmd/param_fields.hpp"
 #include "cmd/recovery/native_io.hpp"
+#include "cmd/recovery/recovery.hpp"
 #include "tarnolite/base/try.hpp"
 #include "tarnolite/doc/document.hpp"
-#include "tarnolite/engine/cmd/recovery.hpp"
+#include "tarnolite/engine/command.hpp"
 #include "tarnolite/engine/session.hpp"
 
 namespace tarnolite_engine::cmd::recovery {
@@ -35,12 +37,13 @@ std::string_view last_part(std::string_view stem) {
 
 json optional_json(const std::optional<std::string>& value) { return value ? json(*value) : json(nullptr); }
 
-std::optional<std::string> named_file(const json& params) {
-    if (!params.is_object()) return std::nullopt;
-    const auto it = params.find("file");
-    if (it == params.end() || !it->is_string()) return std::nullopt;
-    return it->get<std::string>();
-}
+// Restore and discard take one copy by its `file`, else every abandoned one.
+struct TargetParams {
+    std::optional<std::string> file;
+};
+constexpr ParamField TARGET_FIELDS[] = {
+    param<&TargetParams::file, lenient_text>("file"),
+};
 
 EngineError store_error(std::string text) { return EngineError::message_text(std::move(text)); }
 
@@ -65,8 +68,9 @@ void tidy_empty_areas(Session& session, RecoveryStore& store) {
 
 }  // namespace
 
-EngineResult<json> list(Session& session, const json&) {
-    const StorePtr store = TARNOLITE_TRY(need_store(session, "file.recovery.list"));
+EngineResult<json> list(const Command& command, const json&) {
+    Session& session = command.session();
+    const StorePtr store = TARNOLITE_TRY(need_store(command));
     const std::vector<std::string> open = open_copies(session.documents);
     auto ids = store->list();
     if (!ids) return std::unexpected(store_error(std::move(ids).error()));
@@ -105,19 +109,19 @@ EngineResult<json> list(Session& session, const json&) {
     return out;
 }
 
-EngineResult<std::vector<Target>> targets(Session& session, RecoveryStore& store, const json& params,
-                                          std::string_view command_id) {
+EngineResult<std::vector<Target>> targets(const Command& command, RecoveryStore& store,
+                                          const std::optional<std::string>& named) {
+    Session& session = command.session();
     auto ids = store.list();
     if (!ids) return std::unexpected(store_error(std::move(ids).error()));
     const std::vector<CopyEntry> copies = copies_in(*ids);
-    const std::optional<std::string> named = named_file(params);
 
     std::vector<std::string> visit;
     if (named) {
         const auto it = std::find_if(copies.begin(), copies.end(),
                                      [&](const CopyEntry& entry) { return entry.second == *named; });
         if (it == copies.end()) {
-            return std::unexpected(bad(command_id, fmt::format("no recovery copy `{}` (see file.recovery.list)", *named)));
+            return std::unexpected(command.bad(fmt::format("no recovery copy `{}` (see file.recovery.list)", *named)));
         }
         visit.push_back(it->first);
     } else {
@@ -143,12 +147,14 @@ EngineResult<std::vector<Target>> targets(Session& session, RecoveryStore& store
                 break;
             }
             case AreaOwner::Mine:
-                if (named) return std::unexpected(bad(command_id, fmt::format("`{}` is the copy of a document open now", *named)));
+                if (named) {
+                    return std::unexpected(command.bad(fmt::format("`{}` is the copy of a document open now", *named)));
+                }
                 break;
             case AreaOwner::Running:
                 if (named) {
                     return std::unexpected(
-                        bad(command_id, fmt::format("`{}` belongs to a Tarnolite that is running", *named)));
+                        command.bad(fmt::format("`{}` belongs to a Tarnolite that is running", *named)));
                 }
                 break;
         }
@@ -210,11 +216,12 @@ EngineResult<json> restore_one(Session& session, const StorePtr& store, std::str
     return out;
 }
 
-EngineResult<json> restore(Session& session, const json& params) {
-    constexpr std::string_view ID = "file.recovery.restore";
-    const StorePtr store = TARNOLITE_TRY(need_store(session, ID));
-    std::vector<Target> chosen = TARNOLITE_TRY(targets(session, *store, params, ID));
-    const bool named = named_file(params).has_value();
+EngineResult<json> restore(const Command& command, const json& params) {
+    Session& session = command.session();
+    const StorePtr store = TARNOLITE_TRY(need_store(command));
+    const TargetParams p = TARNOLITE_TRY(read_params<TargetParams>(command, params, TARGET_FIELDS));
+    std::vector<Target> chosen = TARNOLITE_TRY(targets(command, *store, p.file));
+    const bool named = p.file.has_value();
     json restored = json::array();
     json failed = json::array();
     for (Target& target : chosen) {
@@ -240,10 +247,11 @@ EngineResult<json> restore(Session& session, const json& params) {
     return out;
 }
 
-EngineResult<json> discard(Session& session, const json& params) {
-    constexpr std::string_view ID = "file.recovery.discard";
-    const StorePtr store = TARNOLITE_TRY(need_store(session, ID));
-    std::vector<Target> chosen = TARNOLITE_TRY(targets(session, *store, params, ID));
+EngineResult<json> discard(const Command& command, const json& params) {
+    Session& session = command.session();
+    const StorePtr store = TARNOLITE_TRY(need_store(command));
+    const TargetParams p = TARNOLITE_TRY(read_params<TargetParams>(command, params, TARGET_FIELDS));
+    std::vector<Target> chosen = TARNOLITE_TRY(targets(command, *store, p.file));
     json discarded = json::array();
     for (Target& target : chosen) {
         for (const std::string& stem : target.stems) {
@@ -253,7 +261,7 @@ EngineResult<json> discard(Session& session, const json& params) {
         }
         tidy(*store, target.area, std::move(target.holders));
     }
-    if (!named_file(params)) tidy_empty_areas(session, *store);
+    if (!p.file) tidy_empty_areas(session, *store);
     json out = json::object();
     out["discarded"] = std::move(discarded);
     return out;

@@ -9,8 +9,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "cmd/recovery/recovery.hpp"
 #include "tarnolite/base/try.hpp"
-#include "tarnolite/engine/cmd/recovery.hpp"
 
 namespace tarnolite_engine::cmd::recovery {
 

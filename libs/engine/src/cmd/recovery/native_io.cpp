@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tarnolite/engine/cmd/fileio/load.hpp"
+#include "cmd/fileio/load.hpp"
 #include "tarnolite/engine/cmd/fileio/registry.hpp"
 #include "tarnolite/engine/doc_state.hpp"
 #include "tarnolite/engine/session.hpp"

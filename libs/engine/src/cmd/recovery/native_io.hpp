@@ -11,8 +11,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "cmd/fileio/save.hpp"
 #include "tarnolite/doc/document.hpp"
-#include "tarnolite/engine/cmd/fileio/save.hpp"
 #include "tarnolite/engine/engine_error.hpp"
 
 namespace tarnolite_engine {

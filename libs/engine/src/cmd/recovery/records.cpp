@@ -3,7 +3,7 @@
 // that cannot be deleted is simply no longer referred to.
 #include <algorithm>
 
-#include "tarnolite/engine/cmd/recovery.hpp"
+#include "cmd/recovery/recovery.hpp"
 #include "tarnolite/engine/session.hpp"
 
 namespace tarnolite_engine::cmd::recovery {

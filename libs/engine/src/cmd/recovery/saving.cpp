@@ -4,10 +4,11 @@
 #include <nlohmann/json.hpp>
 
 #include "cmd/recovery/native_io.hpp"
+#include "cmd/recovery/recovery.hpp"
 #include "tarnolite/base/try.hpp"
 #include "tarnolite/doc/document.hpp"
 #include "tarnolite/engine/cmd/fileio/registry.hpp"
-#include "tarnolite/engine/cmd/recovery.hpp"
+#include "tarnolite/engine/command.hpp"
 #include "tarnolite/engine/session.hpp"
 
 namespace tarnolite_engine::cmd::recovery {
@@ -90,8 +91,9 @@ EngineResult<std::pair<std::vector<RecoveryJob>, std::vector<json>>> jobs(Sessio
     return std::pair{std::move(out), std::move(skipped)};
 }
 
-EngineResult<json> save(Session& session, const json&) {
-    const StorePtr store = TARNOLITE_TRY(need_store(session, "file.recovery.save"));
+EngineResult<json> save(const Command& command, const json&) {
+    Session& session = command.session();
+    const StorePtr store = TARNOLITE_TRY(need_store(command));
     auto [due, skipped] = TARNOLITE_TRY(jobs(session, store));
     json saved = json::array();
     for (RecoveryJob& job : due) {

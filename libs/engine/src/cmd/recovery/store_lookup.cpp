@@ -2,9 +2,10 @@
 // preference, else the host's default folder.
 #include <nlohmann/json.hpp>
 
+#include "cmd/recovery/recovery.hpp"
 #include "cmd/recovery/text.hpp"
 #include "tarnolite/engine/cmd/folder_store.hpp"
-#include "tarnolite/engine/cmd/recovery.hpp"
+#include "tarnolite/engine/command.hpp"
 #include "tarnolite/engine/session.hpp"
 
 namespace tarnolite_engine::cmd::recovery {
@@ -22,9 +23,9 @@ Availability has_store(const Session& session) {
     return unavailable(std::string(NO_STORE_REASON));
 }
 
-EngineResult<StorePtr> need_store(const Session& session, std::string_view command_id) {
-    if (StorePtr found = store(session)) return found;
-    return std::unexpected(bad(command_id, std::string(NO_STORE_REASON)));
+EngineResult<StorePtr> need_store(const Command& command) {
+    if (StorePtr found = store(command.session())) return found;
+    return std::unexpected(command.bad(std::string(NO_STORE_REASON)));
 }
 
 }  // namespace tarnolite_engine::cmd::recovery

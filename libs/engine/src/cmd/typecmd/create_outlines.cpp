@@ -6,9 +6,9 @@
 #include "tarnolite/doc/node.hpp"
 #include "tarnolite/doc/symbol_size.hpp"
 #include "tarnolite/doc/text_object.hpp"
-#include "tarnolite/engine/catalogue.hpp"
-#include "tarnolite/engine/checks.hpp"
+#include "cmd/command_groups.hpp"
 #include "tarnolite/engine/cmd/typecmd.hpp"
+#include "tarnolite/engine/command.hpp"
 #include "tarnolite/engine/session.hpp"
 #include "tarnolite/text/font_db.hpp"
 #include "tarnolite/text/layout.hpp"
@@ -118,7 +118,9 @@ EngineResult<std::optional<Node>> outlines_of(Document& doc, const Node& source,
     return out;
 }
 
-EngineResult<json> create_outlines_cmd(Session& session, const json&) { return create_outlines(session); }
+EngineResult<json> create_outlines_cmd(const Command& command, const json&) {
+    return create_outlines(command.session());
+}
 
 }  // namespace
 
@@ -175,6 +177,19 @@ EngineResult<json> create_outlines(Session& session) {
     });
 }
 
-std::vector<CommandSpec> specs() { return {record("type.createOutlines", has_selection, create_outlines_cmd)}; }
+namespace {
+
+constexpr GroupHandler HANDLERS[] = {
+    {"type.createOutlines", create_outlines_cmd},
+};
+
+constexpr std::string_view LATER[] = {
+    "type.orientation.vertical", "type.orientation.horizontal", "text.setText", "text.areaOptions",
+    "text.reshapeArea",          "text.fitHeadline",            "text.setStyle",
+};
+
+}  // namespace
+
+constinit const CommandGroup COMMANDS{"typecmd", HANDLERS, LATER};
 
 }  // namespace tarnolite_engine::cmd::typecmd

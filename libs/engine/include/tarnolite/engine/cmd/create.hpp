@@ -15,7 +15,6 @@
 #include "tarnolite/doc/node_kind.hpp"
 #include "tarnolite/doc/text_object.hpp"
 #include "tarnolite/engine/cmd/newart.hpp"
-#include "tarnolite/engine/command_spec.hpp"
 #include "tarnolite/engine/engine_error.hpp"
 
 namespace tarnolite_engine {
@@ -24,15 +23,11 @@ class Session;
 
 namespace tarnolite_engine::cmd::create {
 
-std::vector<CommandSpec> specs();
-
 // Inserts a new object made of `kind` with the look into the active
 // document on top of the insertion parent, selects it alone and records one
 // undo step `label`; answers {id}.
 EngineResult<nlohmann::json> add_look(Session& session, std::string_view label, tarnolite_doc::node::NodeKind kind,
                                       const newart::NewArt& look, std::optional<std::string> name);
-
-EngineResult<nlohmann::json> text_create(Session& session, const nlohmann::json& params);
 
 // The character style of new type: the default style with `size` (clamped to
 // 0.1 … 1296 pt), `font`, `style` and `color`; without a readable colour the

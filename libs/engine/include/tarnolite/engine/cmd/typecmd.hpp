@@ -8,7 +8,6 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "tarnolite/engine/command_spec.hpp"
 #include "tarnolite/engine/engine_error.hpp"
 #include "tarnolite/geom/rect.hpp"
 
@@ -21,8 +20,6 @@ class Session;
 }
 
 namespace tarnolite_engine::cmd::typecmd {
-
-std::vector<CommandSpec> specs();
 
 // Run on every text object a command changed, inside its edit: the
 // per-paragraph styles follow the paragraph count, an auto-height frame

@@ -2,8 +2,8 @@
 // format the program reads or writes, shared by the whole process without
 // locking. Every other part asks it which format an identifier or extension
 // names (`format`), what a path's extension is (`extension`) and which
-// writable format an export goes to (`writable_format`); it also answers
-// `document.formats`.
+// writable format an export goes to (`writable_format`); `formats_json` is the
+// answer of `document.formats`.
 //
 // The table's order is the order of every list the registry produces. `png8`
 // shares the extension `png` with `png`, which comes first, so the extension
@@ -19,12 +19,6 @@
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
-
-#include "tarnolite/engine/engine_error.hpp"
-
-namespace tarnolite_engine {
-class Session;
-}
 
 namespace tarnolite_engine::cmd::fileio {
 
@@ -101,9 +95,5 @@ std::span<const std::string_view> open_extensions();
 // The answer of `document.formats`: {formats, readable, writable,
 // openExtensions, unsupported}.
 nlohmann::json formats_json();
-
-// The handler of `document.formats`: ignores its parameters and the open
-// documents; cannot fail.
-EngineResult<nlohmann::json> formats(Session& session, const nlohmann::json& params);
 
 }  // namespace tarnolite_engine::cmd::fileio

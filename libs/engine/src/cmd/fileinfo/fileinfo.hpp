@@ -17,12 +17,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "tarnolite/engine/command_spec.hpp"
-#include "tarnolite/engine/engine_error.hpp"
-
-namespace tarnolite_engine {
-class Session;
-}
+#include "tarnolite/engine/command.hpp"
 
 namespace tarnolite_engine::cmd::fileinfo {
 
@@ -42,18 +37,16 @@ enum class Lines : bool { Single, Multi };
 // white space and then checked for its length and for control characters
 // (tab, line feed and carriage return allowed in multi-line fields); any other
 // value is refused. `key` names the field in the messages.
-[[nodiscard]] EngineResult<std::string> text(std::string_view key, const nlohmann::json& value, Lines lines);
+[[nodiscard]] ParamResult<std::string> text(std::string_view key, const nlohmann::json& value, Lines lines);
 
 // The `keywords` value made into the stored list: null clears it, a string is
 // cut at commas and semicolons, an array gives one text field per element;
 // pieces are trimmed, blanks dropped and repeats (by Unicode lower case)
 // dropped so that the first form of a word wins.
-[[nodiscard]] EngineResult<std::vector<std::string>> keywords(const nlohmann::json& value);
+[[nodiscard]] ParamResult<std::vector<std::string>> keywords(const nlohmann::json& value);
 
 // `file.info`: no parameters (null or {}) report; otherwise set the given
 // fields. Answers the document's File Info as it is afterwards.
-[[nodiscard]] EngineResult<nlohmann::json> file_info(Session& session, const nlohmann::json& params);
-
-std::vector<CommandSpec> specs();
+[[nodiscard]] EngineResult<nlohmann::json> file_info(const Command& command, const nlohmann::json& params);
 
 }  // namespace tarnolite_engine::cmd::fileinfo

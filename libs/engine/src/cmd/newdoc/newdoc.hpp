@@ -20,8 +20,8 @@
 #include "tarnolite/engine/command_spec.hpp"
 #include "tarnolite/engine/engine_error.hpp"
 
-namespace tarnolite_engine {
-class Session;
+namespace tarnolite_engine::cmd {
+class Command;
 }
 
 namespace tarnolite_engine::cmd::newdoc {
@@ -51,18 +51,15 @@ std::optional<std::vector<DocSettings>> category(const Session& session, std::st
 // ---- commands
 
 // `file.newPresets`
-[[nodiscard]] EngineResult<nlohmann::json> list(Session& session, const nlohmann::json& params);
+[[nodiscard]] EngineResult<nlohmann::json> list(const Command& command, const nlohmann::json& params);
 // `file.newPresets.save`
-[[nodiscard]] EngineResult<nlohmann::json> save(Session& session, const nlohmann::json& params);
+[[nodiscard]] EngineResult<nlohmann::json> save(const Command& command, const nlohmann::json& params);
 // `file.newPresets.delete`
-[[nodiscard]] EngineResult<nlohmann::json> delete_preset(Session& session, const nlohmann::json& params);
+[[nodiscard]] EngineResult<nlohmann::json> delete_preset(const Command& command, const nlohmann::json& params);
 // `file.new`
-[[nodiscard]] EngineResult<nlohmann::json> file_new(Session& session, const nlohmann::json& params);
+[[nodiscard]] EngineResult<nlohmann::json> file_new(const Command& command, const nlohmann::json& params);
 
 // Enabling check of `file.newPresets.delete`: "no saved presets".
 Availability has_saved_presets(const Session& session);
-
-// `file.newPresets`, `file.newPresets.save`, `file.newPresets.delete`.
-std::vector<CommandSpec> specs();
 
 }  // namespace tarnolite_engine::cmd::newdoc

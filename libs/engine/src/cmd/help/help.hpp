@@ -5,11 +5,8 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
-
-#include "tarnolite/engine/command_spec.hpp"
 
 namespace tarnolite_engine::cmd::help {
 
@@ -17,9 +14,6 @@ namespace tarnolite_engine::cmd::help {
 inline constexpr std::string_view SITE_ADDRESS = "https://morvaxe.com";
 // The site address followed by "/contact".
 std::string contact_address();
-
-// help.discord, help.website, help.appPage and help.links, in that order.
-std::vector<CommandSpec> specs();
 
 // {"url": address}
 nlohmann::json url(std::string address);

@@ -1,25 +1,20 @@
 // The Document-menu command group: commands of the File and Document menus
-// that act on the set of open documents rather than on one document.
+// that act on the set of open documents rather than on one document (File
+// Info, `file.info`, lives in its own folder).
 #pragma once
-
-#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "tarnolite/engine/command_spec.hpp"
 #include "tarnolite/engine/engine_error.hpp"
 
-namespace tarnolite_engine {
-class Session;
+namespace tarnolite_engine::cmd {
+class Command;
 }
 
 namespace tarnolite_engine::cmd::docmenu {
 
 // `file.closeAll`: closes every open document, the last first, without asking
 // about unsaved changes; answers {closed} with the number that were open.
-[[nodiscard]] EngineResult<nlohmann::json> close_all(Session& session, const nlohmann::json& params);
-
-// The group's records built so far, in catalogue order.
-std::vector<CommandSpec> specs();
+[[nodiscard]] EngineResult<nlohmann::json> close_all(const Command& command, const nlohmann::json& params);
 
 }  // namespace tarnolite_engine::cmd::docmenu

@@ -36,6 +36,10 @@ class Session;
 class DocState;
 }
 
+namespace tarnolite_engine::cmd {
+class Command;
+}
+
 namespace tarnolite_engine::cmd::fileio::save {
 struct SaveJob;
 }
@@ -50,8 +54,8 @@ namespace tarnolite_engine::cmd::recovery {
 StorePtr store(const Session& session);
 // Enabling check of the four recovery commands.
 Availability has_store(const Session& session);
-// The store, or InvalidParams for `command_id` with the has_store reason.
-[[nodiscard]] EngineResult<StorePtr> need_store(const Session& session, std::string_view command_id);
+// The store, or the command's InvalidParams with the has_store reason.
+[[nodiscard]] EngineResult<StorePtr> need_store(const Command& command);
 
 inline constexpr std::string_view NO_STORE_REASON =
     "Data Recovery has nowhere to keep copies: set Preferences \u2192 File Handling \u2192 Data Recovery "
@@ -154,23 +158,21 @@ struct Target {
     std::vector<std::string> stems;
     Holders holders;
 };
-[[nodiscard]] EngineResult<std::vector<Target>> targets(Session& session, RecoveryStore& store,
-                                                        const nlohmann::json& params, std::string_view command_id);
+// Every abandoned area, or the one holding the copy `named`.
+[[nodiscard]] EngineResult<std::vector<Target>> targets(const Command& command, RecoveryStore& store,
+                                                        const std::optional<std::string>& named);
 [[nodiscard]] EngineResult<nlohmann::json> restore_one(Session& session, const StorePtr& store,
                                                        std::string_view stem);
 
 // ---- commands
 
 // `file.recovery.save`
-[[nodiscard]] EngineResult<nlohmann::json> save(Session& session, const nlohmann::json& params);
+[[nodiscard]] EngineResult<nlohmann::json> save(const Command& command, const nlohmann::json& params);
 // `file.recovery.list`
-[[nodiscard]] EngineResult<nlohmann::json> list(Session& session, const nlohmann::json& params);
+[[nodiscard]] EngineResult<nlohmann::json> list(const Command& command, const nlohmann::json& params);
 // `file.recovery.restore`
-[[nodiscard]] EngineResult<nlohmann::json> restore(Session& session, const nlohmann::json& params);
+[[nodiscard]] EngineResult<nlohmann::json> restore(const Command& command, const nlohmann::json& params);
 // `file.recovery.discard`
-[[nodiscard]] EngineResult<nlohmann::json> discard(Session& session, const nlohmann::json& params);
-
-// The four records, save first.
-std::vector<CommandSpec> specs();
+[[nodiscard]] EngineResult<nlohmann::json> discard(const Command& command, const nlohmann::json& params);
 
 }  // namespace tarnolite_engine::cmd::recovery

@@ -41,6 +41,10 @@ class DocState;
 struct Prefs;
 }  // namespace tarnolite_engine
 
+namespace tarnolite_engine::cmd {
+class Command;
+}
+
 namespace tarnolite_engine::cmd::fileio {
 struct Format;
 }
@@ -132,10 +136,7 @@ void keep_on(tarnolite_doc::node::NodePtr& node, const tarnolite_geom::Rect& rec
 
 [[nodiscard]] EngineResult<nlohmann::json> save(Session& session, SaveKind kind, const nlohmann::json& params);
 Availability can_revert(const Session& session);
-[[nodiscard]] EngineResult<nlohmann::json> revert(Session& session, const nlohmann::json& params);
-[[nodiscard]] EngineResult<nlohmann::json> format_options(Session& session, const nlohmann::json& params);
-
-// The six commands above.
-std::vector<CommandSpec> specs();
+[[nodiscard]] EngineResult<nlohmann::json> revert(const Command& command, const nlohmann::json& params);
+[[nodiscard]] EngineResult<nlohmann::json> format_options(const Command& command, const nlohmann::json& params);
 
 }  // namespace tarnolite_engine::cmd::fileio::save

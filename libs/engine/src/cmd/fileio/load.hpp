@@ -22,12 +22,15 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "tarnolite/doc/document.hpp"
-#include "tarnolite/engine/command_spec.hpp"
 #include "tarnolite/engine/engine_error.hpp"
 #include "tarnolite/format/file.hpp"
 
 namespace tarnolite_engine {
 class Session;
+}
+
+namespace tarnolite_engine::cmd {
+class Command;
 }
 
 namespace tarnolite_engine::cmd::fileio {
@@ -134,10 +137,7 @@ nlohmann::json open_loaded(Session& session, Loaded loaded, const std::optional<
                                                          const std::optional<std::string>& path);
 
 // The handlers of `document.open` and `file.newFromTemplate`.
-EngineResult<nlohmann::json> open(Session& session, const nlohmann::json& params);
-EngineResult<nlohmann::json> new_from_template(Session& session, const nlohmann::json& params);
-
-// The records of `document.open`, `file.newFromTemplate` and `document.formats`.
-std::vector<CommandSpec> specs();
+[[nodiscard]] EngineResult<nlohmann::json> open(const Command& command, const nlohmann::json& params);
+[[nodiscard]] EngineResult<nlohmann::json> new_from_template(const Command& command, const nlohmann::json& params);
 
 }  // namespace tarnolite_engine::cmd::fileio::load

@@ -13,7 +13,6 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "tarnolite/engine/command_spec.hpp"
 #include "tarnolite/engine/engine_error.hpp"
 
 namespace tarnolite_doc {
@@ -24,17 +23,18 @@ namespace tarnolite_engine {
 class Session;
 }
 
+namespace tarnolite_engine::cmd {
+class Command;
+}
+
 namespace tarnolite_engine::cmd::fileio::export_ {
 
 // The handler of `document.export`.
-[[nodiscard]] EngineResult<nlohmann::json> export_(Session& session, const nlohmann::json& params);
+[[nodiscard]] EngineResult<nlohmann::json> export_(const Command& command, const nlohmann::json& params);
 
 // The document to export: the active document itself (no copy is made).
 [[nodiscard]] EngineResult<const tarnolite_doc::Document*> source(const Session& session, std::string_view format_id,
                                                                   const nlohmann::json& params,
                                                                   std::string_view command);
-
-// `document.export`.
-std::vector<CommandSpec> specs();
 
 }  // namespace tarnolite_engine::cmd::fileio::export_

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "tarnolite/doc/node_id.hpp"
-#include "tarnolite/engine/command_spec.hpp"
 #include "tarnolite/engine/engine_error.hpp"
 
 namespace tarnolite_doc::node {
@@ -22,8 +21,6 @@ class Session;
 }
 
 namespace tarnolite_engine::cmd::fonts {
-
-std::vector<CommandSpec> specs();
 
 // The text objects a font command works on: those below the selected
 // objects (selection only) or below every layer, each once, in pre-order.
