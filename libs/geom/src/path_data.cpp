@@ -6,7 +6,9 @@
 namespace tarnolite_geom::path {
 namespace {
 
-bool extended(Point handle, Point p) { return handle.distance(p) > HANDLE_EPSILON; }
+// A handle is retracted when it lies within 1e-9 of its point, the bound
+// included; a handle at an unmeasurable distance (NaN) is not within it.
+bool extended(Point handle, Point p) { return !(handle.distance(p) <= HANDLE_EPSILON); }
 
 // The box of the given points, a NaN coordinate passed over where another
 // value exists (fmin and fmax keep the other operand).

@@ -88,6 +88,43 @@ TEST(SubPath, ToBezpath) {
     SubPath{{Anchor::at({2, 2})}, true}.to_bezpath_into(small);
     SubPath{}.to_bezpath_into(small);
     EXPECT_EQ(small, (BezPath{MoveTo{{1, 1}}, MoveTo{{2, 2}}, ClosePath{}}));
+
+    // A handle exactly 1e-9 from its point is retracted (the bound is
+    // inclusive); one whose distance is not a number is not.
+    struct Case {
+        const char* name;
+        Point out;
+        bool line;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {"at the point", {0, 0}, true},
+        {"exactly 1e-9 away", {1e-9, 0}, true},
+        {"just beyond", {2e-9, 0}, false},
+        {"not a number", {nan, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SubPath sp = SubPath::polyline({{0, 0}, {10, 0}}, false);
+        sp.anchors[0].out = c.out;
+        BezPath el;
+        sp.to_bezpath_into(el);
+        ASSERT_EQ(el.size(), 2u);
+        EXPECT_EQ(std::holds_alternative<LineTo>(el[1]), c.line);
+    }
+}
+
+TEST(BezPath, PerimeterCountsClosingLines) {
+    BezPath square;
+    SubPath::polyline({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true).to_bezpath_into(square);
+    EXPECT_DOUBLE_EQ(perimeter(square, 1e-6), 40.0);
+    // A close element after an open run adds its closing line.
+    const BezPath open_then_closed{MoveTo{{0, 0}}, LineTo{{3, 0}}, LineTo{{3, 4}}, ClosePath{}};
+    EXPECT_DOUBLE_EQ(perimeter(open_then_closed, 1e-6), 12.0);
+    BezPath circle_path;
+    circle({0, 0}, 10).to_bezpath_into(circle_path);
+    EXPECT_NEAR(perimeter(circle_path, 1e-9), 2.0 * M_PI * 10.0, 0.01);  // the cubic circle's own length
+    EXPECT_EQ(perimeter(BezPath{}, 1e-6), 0.0);
 }
 
 TEST(PathData, FromBezpath) {
