@@ -15,6 +15,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # peer tools the font tests and benchmarks compare against
   fontconfig python3-fonttools fonttools pango1.0-tools libharfbuzz-bin
+  # polygon clipping: the area oracle of the path-operation tests and the
+  # peer of their benchmark (never linked into the program)
+  libpolyclipping-dev
 )
 
 # npm fetches the built-in fonts (scripts/fetch-fonts.sh); any npm will do.
