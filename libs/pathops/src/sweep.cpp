@@ -1,12 +1,9 @@
 #include "tarnolite/pathops/sweep.hpp"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cmath>
 #include <optional>
 #include <set>
-#include <unordered_map>
 
 #include "broad_phase.hpp"
 #include "exit_angle.hpp"
@@ -26,9 +23,14 @@ constexpr int SNAP_ROUNDS = 8;
 constexpr int PAIR_BUDGET = 4096;   // subdivision steps for one pair of curves
 constexpr int PAIR_HITS = 16;       // crossings of two monotone pieces beyond which they run together
 
+// Lengths by a plain square root: coordinates here are finite and scaled so
+// that squares cannot overflow, and std::hypot's care costs time.
+double length(Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+
 // The inner points of a cubic lie on its chord, within its ends, at a
 // tolerance growing with the chord: the cubic is drawn as a line.
 bool straight_cubic(const CubicBez& c) {
+    // (On the caller's coordinates, which may be huge: std::hypot here.)
     const double len = (c.p3 - c.p0).hypot();
     const double m = (1.0 + len) * 1e-9;
     if (len < 1e-12) return (c.p1 - c.p0).hypot() <= m && (c.p2 - c.p0).hypot() <= m;
@@ -60,71 +62,149 @@ struct Piece {
     std::uint32_t va = 0, vb = 0;
 };
 
-struct CellKey {
-    std::int64_t x, y;
-    bool operator==(const CellKey&) const = default;
-};
-struct CellHash {
-    std::size_t operator()(const CellKey& k) const {
-        return std::hash<std::uint64_t>()(static_cast<std::uint64_t>(k.x) * 0x9E3779B97F4A7C15ull ^
-                                          static_cast<std::uint64_t>(k.y));
+// A small open-addressing map from a pair of 64-bit keys to a 32-bit value:
+// the grid of vertex cells and the table of vertex pairs are looked up once
+// per point or segment, and node-based maps cost more than the work around them.
+class PairMap {
+public:
+    // The value under (a, b), inserting `fresh` when there is none; the bool
+    // tells whether it was inserted.
+    std::pair<std::uint32_t*, bool> try_emplace(std::int64_t a, std::int64_t b, std::uint32_t fresh) {
+        if ((m_size + 1) * 2 > m_slots.size()) grow();
+        std::size_t i = slot_of(a, b);
+        while (m_slots[i].used) {
+            if (m_slots[i].a == a && m_slots[i].b == b) return {&m_slots[i].value, false};
+            i = (i + 1) & (m_slots.size() - 1);
+        }
+        m_slots[i] = {a, b, fresh, true};
+        ++m_size;
+        return {&m_slots[i].value, true};
     }
+    const std::uint32_t* find(std::int64_t a, std::int64_t b) const {
+        if (m_slots.empty()) return nullptr;
+        std::size_t i = slot_of(a, b);
+        while (m_slots[i].used) {
+            if (m_slots[i].a == a && m_slots[i].b == b) return &m_slots[i].value;
+            i = (i + 1) & (m_slots.size() - 1);
+        }
+        return nullptr;
+    }
+    bool empty() const { return m_size == 0; }
+
+private:
+    struct Slot {
+        std::int64_t a = 0, b = 0;
+        std::uint32_t value = 0;
+        bool used = false;
+    };
+    std::size_t slot_of(std::int64_t a, std::int64_t b) const {
+        std::uint64_t h = static_cast<std::uint64_t>(a) * 0x9E3779B97F4A7C15ull;
+        h ^= static_cast<std::uint64_t>(b) + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2);
+        h ^= h >> 29;
+        h *= 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 32;
+        return static_cast<std::size_t>(h) & (m_slots.size() - 1);
+    }
+    void grow() {
+        std::vector<Slot> old;
+        old.swap(m_slots);
+        m_slots.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+        m_size = 0;
+        for (const Slot& sl : old)
+            if (sl.used) *try_emplace(sl.a, sl.b, sl.value).first = sl.value;
+    }
+    std::vector<Slot> m_slots;
+    std::size_t m_size = 0;
 };
 
 // Points closer than eps are one vertex: a point takes the first vertex (in
-// creation order) within eps, or becomes a new one where it lies.
+// creation order) within eps, or becomes a new one where it lies. A vertex
+// that took a point other than its own position is marked as moved.
 class VertexSnap {
 public:
-    VertexSnap(double eps, std::vector<Point>& points) : m_eps(eps), m_cell(4.0 * eps), m_points(points) {}
+    VertexSnap(double eps, std::vector<Point>& points, std::vector<std::uint8_t>& moved)
+        : m_eps(eps), m_cell(4.0 * eps), m_points(points), m_moved(moved) {}
 
     std::uint32_t snap(Point p) {
-        if (m_grid.empty() && m_points.size() < 48) {
-            for (std::uint32_t i = 0; i < m_points.size(); ++i)
-                if ((m_points[i] - p).hypot() <= m_eps) return i;
-            if (m_points.size() + 1 == 48) {
-                for (std::uint32_t i = 0; i < m_points.size(); ++i) m_grid[cell(m_points[i])].push_back(i);
-            }
-            return add(p);
-        }
-        const CellKey c = cell(p);
-        std::uint32_t best = NONE;
-        for (std::int64_t dx = -1; dx <= 1; ++dx)
-            for (std::int64_t dy = -1; dy <= 1; ++dy) {
-                const auto it = m_grid.find({c.x + dx, c.y + dy});
-                if (it == m_grid.end()) continue;
-                for (std::uint32_t i : it->second) {
-                    if (i >= best) break;
-                    if ((m_points[i] - p).hypot() <= m_eps) {
-                        best = i;
-                        break;
-                    }
-                }
-            }
-        if (best != NONE) return best;
-        return add(p);
+        const std::uint32_t v = find(p);
+        if (v == NONE) return add(p);
+        if (!(m_points[v] == p)) m_moved[v] = 1;
+        return v;
     }
 
 private:
-    CellKey cell(Point p) const {
-        auto to_cell = [&](double v) -> std::int64_t {
-            const double f = std::floor(v / m_cell);
-            if (!(f == f)) return 0;
-            if (f < -9.0e18) return INT64_MIN / 2;
-            if (f > 9.0e18) return INT64_MAX / 2;
-            return static_cast<std::int64_t>(f);
+    static constexpr std::size_t LINEAR = 32;
+
+    std::uint32_t find(Point p) const {
+        const double eps2 = m_eps * m_eps;
+        auto near = [&](std::uint32_t i) {
+            const Vec2 d = m_points[i] - p;
+            return d.x * d.x + d.y * d.y <= eps2 && length(d) <= m_eps;
         };
-        return {to_cell(p.x), to_cell(p.y)};
+        if (m_grid.empty()) {
+            for (std::uint32_t i = 0; i < m_points.size(); ++i)
+                if (near(i)) return i;
+            return NONE;
+        }
+        // Only cells within eps of the point can hold a vertex within eps.
+        const double fx = std::floor(p.x / m_cell), fy = std::floor(p.y / m_cell);
+        const std::int64_t cx = to_cell(p.x), cy = to_cell(p.y);
+        const double rx = p.x - fx * m_cell, ry = p.y - fy * m_cell;
+        const std::int64_t x_lo = rx < m_eps ? -1 : 0, x_hi = rx > m_cell - m_eps ? 1 : 0;
+        const std::int64_t y_lo = ry < m_eps ? -1 : 0, y_hi = ry > m_cell - m_eps ? 1 : 0;
+        std::uint32_t best = NONE;
+        for (std::int64_t dx = x_lo; dx <= x_hi; ++dx)
+            for (std::int64_t dy = y_lo; dy <= y_hi; ++dy) {
+                const std::uint32_t* head = m_grid.find(cx + dx, cy + dy);
+                if (head == nullptr) continue;
+                // Each cell's list runs in creation order.
+                for (std::uint32_t i = *head; i != NONE && i < best; i = m_next[i])
+                    if (near(i)) {
+                        best = i;
+                        break;
+                    }
+            }
+        return best;
+    }
+    std::int64_t to_cell(double v) const {
+        const double f = std::floor(v / m_cell);
+        if (!(f == f)) return 0;
+        if (f < -9.0e18) return INT64_MIN / 2;
+        if (f > 9.0e18) return INT64_MAX / 2;
+        return static_cast<std::int64_t>(f);
+    }
+    void enter(std::uint32_t i) {
+        const Point p = m_points[i];
+        auto [head, fresh] = m_grid.try_emplace(to_cell(p.x), to_cell(p.y), i);
+        m_next.resize(std::max<std::size_t>(m_next.size(), i + 1), NONE);
+        if (fresh) {
+            m_tail.resize(std::max<std::size_t>(m_tail.size(), i + 1), NONE);
+            m_tail[i] = i;
+            return;
+        }
+        // Append at the tail: the head vertex keeps the tail of its cell.
+        const std::uint32_t h = *head;
+        m_next[m_tail[h]] = i;
+        m_tail[h] = i;
     }
     std::uint32_t add(Point p) {
         const auto i = static_cast<std::uint32_t>(m_points.size());
         m_points.push_back(p);
-        if (!m_grid.empty() || m_points.size() >= 48) m_grid[cell(p)].push_back(i);
+        m_moved.push_back(0);
+        if (!m_grid.empty()) {
+            enter(i);
+        } else if (m_points.size() > LINEAR) {
+            for (std::uint32_t k = 0; k < m_points.size(); ++k) enter(k);
+        }
         return i;
     }
 
     double m_eps, m_cell;
     std::vector<Point>& m_points;
-    std::unordered_map<CellKey, std::vector<std::uint32_t>, CellHash> m_grid;
+    std::vector<std::uint8_t>& m_moved;
+    PairMap m_grid;
+    std::vector<std::uint32_t> m_next;
+    std::vector<std::uint32_t> m_tail;
 };
 
 // ---------------------------------------------------------------------------
@@ -156,17 +236,16 @@ using Hits = std::vector<Hit>;
 
 bool flat(const CubicBez& c, double tol) {
     const Vec2 chord = c.p3 - c.p0;
-    const double len = chord.hypot();
-    if (len <= tol) return (c.p1 - c.p0).hypot() <= tol && (c.p2 - c.p3).hypot() <= tol;
-    const double d1 = std::fabs((c.p1 - c.p0).cross(chord)) / len;
-    const double d2 = std::fabs((c.p2 - c.p0).cross(chord)) / len;
-    return d1 <= tol && d2 <= tol;
+    const double len2 = chord.x * chord.x + chord.y * chord.y, tol2 = tol * tol;
+    if (len2 <= tol2) return (c.p1 - c.p0).hypot2() <= tol2 && (c.p2 - c.p3).hypot2() <= tol2;
+    const double d1 = (c.p1 - c.p0).cross(chord), d2 = (c.p2 - c.p0).cross(chord);
+    return d1 * d1 <= tol2 * len2 && d2 * d2 <= tol2 * len2;
 }
 
 // Newton on A(s) = B(t) from a start near a crossing.
 void polish(const CubicBez& a, const CubicBez& b, double& s, double& t) {
     Vec2 f = a.eval(s) - b.eval(t);
-    double err = f.hypot();
+    double err = length(f);
     for (int i = 0; i < 8 && err > 0.0; ++i) {
         const Vec2 da = a.deriv_at(s), db = b.deriv_at(t);
         const double det = -da.cross(db);  // of [da, −db]
@@ -176,7 +255,7 @@ void polish(const CubicBez& a, const CubicBez& b, double& s, double& t) {
         const double dt = da.cross(-f) / det;
         const double ns = std::clamp(s + ds, 0.0, 1.0), nt = std::clamp(t + dt, 0.0, 1.0);
         const Vec2 nf = a.eval(ns) - b.eval(nt);
-        const double nerr = nf.hypot();
+        const double nerr = length(nf);
         if (!(nerr < err)) return;
         s = ns;
         t = nt;
@@ -185,16 +264,25 @@ void polish(const CubicBez& a, const CubicBez& b, double& s, double& t) {
     }
 }
 
-// Crossing of the chords of two flat pieces, mapped to their parameter ranges.
-void chord_crossing(const CubicBez& a, double a0, double a1, const CubicBez& b, double b0, double b1, Hits& out) {
+// The crossing of two straight chords, mapped to their parameter ranges:
+// only where each chord's ends lie on opposite sides of the other beyond
+// `tol` (a crossing nearer an end than that is a touch, found apart), the
+// parameters then following from those side distances, which stay well
+// conditioned when the chords are nearly parallel.
+void chord_crossing(const CubicBez& a, double a0, double a1, const CubicBez& b, double b0, double b1, double tol,
+                    Hits& out) {
     const Vec2 da = a.p3 - a.p0, db = b.p3 - b.p0;
-    const double den = da.cross(db);
-    if (!(std::fabs(den) > 0.0)) return;
-    const Vec2 w = b.p0 - a.p0;
-    const double s = w.cross(db) / den, t = w.cross(da) / den;
-    constexpr double SLACK = 1e-9;
-    if (!(s >= -SLACK && s <= 1.0 + SLACK && t >= -SLACK && t <= 1.0 + SLACK)) return;
-    out.push_back({a0 + (a1 - a0) * std::clamp(s, 0.0, 1.0), b0 + (b1 - b0) * std::clamp(t, 0.0, 1.0), {}, NONE});
+    const double la = length(da), lb = length(db);
+    const double d0 = da.cross(b.p0 - a.p0), d1 = da.cross(b.p3 - a.p0);
+    const double e0 = db.cross(a.p0 - b.p0), e1 = db.cross(a.p3 - b.p0);
+    auto opposite = [](double x, double y, double margin) {
+        return (x > margin && y < -margin) || (x < -margin && y > margin) ||
+               (margin == 0.0 && ((x == 0.0) != (y == 0.0)));
+    };
+    if (!opposite(d0, d1, tol * la) || !opposite(e0, e1, tol * lb)) return;
+    const double s = std::clamp(e0 / (e0 - e1), 0.0, 1.0), t = std::clamp(d0 / (d0 - d1), 0.0, 1.0);
+    if (!(s == s) || !(t == t)) return;
+    out.push_back({a0 + (a1 - a0) * s, b0 + (b1 - b0) * t, {}, NONE});
 }
 
 struct PairWork {
@@ -203,23 +291,83 @@ struct PairWork {
     bool overflow = false;
 };
 
+// The box of a monotone piece's ends holds the whole piece (and every piece
+// cut from it).
+bool monotone_boxes_apart(const CubicBez& a, const CubicBez& b, double pad) {
+    const double ax0 = std::min(a.p0.x, a.p3.x) - pad, ax1 = std::max(a.p0.x, a.p3.x) + pad;
+    const double bx0 = std::min(b.p0.x, b.p3.x), bx1 = std::max(b.p0.x, b.p3.x);
+    if (ax0 > bx1 || bx0 > ax1) return true;
+    const double ay0 = std::min(a.p0.y, a.p3.y) - pad, ay1 = std::max(a.p0.y, a.p3.y) + pad;
+    const double by0 = std::min(b.p0.y, b.p3.y), by1 = std::max(b.p0.y, b.p3.y);
+    return ay0 > by1 || by0 > ay1;
+}
+
+// Two curves starting or ending at one point meet nowhere else when a line
+// through that point has all of one's control points strictly on one side
+// and all of the other's on the other (each curve lies in the hull of its
+// control points). The line is normal to the step between the centroids of
+// their other control points, which separates both a corner and a smooth join.
+bool apart_beyond_shared_end(const CubicBez& a, const CubicBez& b) {
+    Point p;
+    bool a_from_p;
+    bool b_from_p;
+    if (a.p0 == b.p0) {
+        p = a.p0, a_from_p = true, b_from_p = true;
+    } else if (a.p0 == b.p3) {
+        p = a.p0, a_from_p = true, b_from_p = false;
+    } else if (a.p3 == b.p0) {
+        p = a.p3, a_from_p = false, b_from_p = true;
+    } else if (a.p3 == b.p3) {
+        p = a.p3, a_from_p = false, b_from_p = false;
+    } else {
+        return false;
+    }
+    const Point qa[3] = {a_from_p ? a.p1 : a.p2, a_from_p ? a.p2 : a.p1, a_from_p ? a.p3 : a.p0};
+    const Point qb[3] = {b_from_p ? b.p1 : b.p2, b_from_p ? b.p2 : b.p1, b_from_p ? b.p3 : b.p0};
+    const Vec2 ca = ((qa[0] - p) + (qa[1] - p) + (qa[2] - p)) / 3.0;
+    const Vec2 cb = ((qb[0] - p) + (qb[1] - p) + (qb[2] - p)) / 3.0;
+    const Vec2 d = cb - ca;
+    for (const Point& q : qa)
+        if (!(q == p) && !((q - p).dot(d) < 0.0)) return false;
+    for (const Point& q : qb)
+        if (!(q == p) && !((q - p).dot(d) > 0.0)) return false;
+    return true;
+}
+
 void cubic_cubic(const CubicBez& a, double a0, double a1, const CubicBez& b, double b0, double b1, int depth,
                  PairWork& work, Hits& out) {
     if (work.overflow) return;
-    const double pad = 0.5 * work.eps;
-    if (!detail::boxes_overlap(control_box(a).inflate(pad, pad), control_box(b).inflate(pad, pad))) return;
+    if (monotone_boxes_apart(a, b, work.eps)) return;
+    if (apart_beyond_shared_end(a, b)) return;
     if (--work.budget < 0 || out.size() > PAIR_HITS * 4) {
         work.overflow = true;
         return;
     }
+    const double size_a = std::fabs(a.p3.x - a.p0.x) + std::fabs(a.p3.y - a.p0.y);
+    const double size_b = std::fabs(b.p3.x - b.p0.x) + std::fabs(b.p3.y - b.p0.y);
+    // Leaves: both pieces flat within a fraction of the tolerance; or both
+    // nearly straight and crossing at a clear angle, where one crossing at
+    // most is possible and Newton polishing finishes the job.
     const double ftol = 0.125 * work.eps;
     const bool fa = flat(a, ftol), fb = flat(b, ftol);
     if ((fa && fb) || depth >= 52) {
-        chord_crossing(a, a0, a1, b, b0, b1, out);
+        chord_crossing(a, a0, a1, b, b0, b1, 0.0, out);
         return;
     }
-    const Rect ba = control_box(a), bb = control_box(b);
-    const bool split_a = !fa && (fb || ba.width() + ba.height() >= bb.width() + bb.height());
+    if ((fa || flat(a, std::max(ftol, 1e-3 * size_a))) && (fb || flat(b, std::max(ftol, 1e-3 * size_b)))) {
+        const Vec2 da = a.p3 - a.p0, db = b.p3 - b.p0;
+        const double den = da.cross(db);
+        if (std::fabs(den) > 0.02 * length(da) * length(db)) {
+            // The lines' crossing, a little beyond the chords too: the
+            // curves stray from them, and polishing finds the true point.
+            const Vec2 w = b.p0 - a.p0;
+            const double sa = w.cross(db) / den, tb = w.cross(da) / den;
+            if (sa >= -0.1 && sa <= 1.1 && tb >= -0.1 && tb <= 1.1)
+                out.push_back({std::clamp(a0 + (a1 - a0) * sa, 0.0, 1.0), std::clamp(b0 + (b1 - b0) * tb, 0.0, 1.0), {}, NONE});
+            return;
+        }
+    }
+    const bool split_a = !fa && (fb || size_a >= size_b);
     if (split_a) {
         const auto [l, r] = a.split(0.5);
         const double m = 0.5 * (a0 + a1);
@@ -238,7 +386,7 @@ void cubic_cubic(const CubicBez& a, double a0, double a1, const CubicBez& b, dou
 bool crossings(const Piece& A, const Piece& B, double eps, Hits& out) {
     const std::size_t first = out.size();
     if (A.straight && B.straight) {
-        chord_crossing(A.c, 0.0, 1.0, B.c, 0.0, 1.0, out);
+        chord_crossing(A.c, 0.0, 1.0, B.c, 0.0, 1.0, eps, out);
     } else if (A.straight || B.straight) {
         const Piece& L = A.straight ? A : B;
         const Piece& C = A.straight ? B : A;
@@ -255,7 +403,15 @@ bool crossings(const Piece& A, const Piece& B, double eps, Hits& out) {
             out.resize(first);
             return false;
         }
-        for (std::size_t i = first; i < out.size(); ++i) polish(A.c, B.c, out[i].ua, out[i].ub);
+        // Polished to the true crossing; a candidate whose curves stay apart
+        // there was no crossing.
+        std::size_t kept = first;
+        for (std::size_t i = first; i < out.size(); ++i) {
+            Hit h = out[i];
+            polish(A.c, B.c, h.ua, h.ub);
+            if (length(A.c.eval(h.ua) - B.c.eval(h.ub)) <= eps) out[kept++] = h;
+        }
+        out.resize(kept);
     }
     // Close results are one crossing.
     std::size_t kept = first;
@@ -270,7 +426,7 @@ bool crossings(const Piece& A, const Piece& B, double eps, Hits& out) {
         }
         bool dup = false;
         for (std::size_t k = first; k < kept; ++k)
-            if ((out[k].p - h.p).hypot() <= eps) dup = true;
+            if (length(out[k].p - h.p) <= eps) dup = true;
         if (!dup) out[kept++] = h;
     }
     out.resize(kept);
@@ -322,9 +478,18 @@ private:
     std::vector<tarnolite_pathops::sweep::SourceSegment> m_sources;
     std::vector<Piece> m_pieces;
     std::vector<Point> m_points;
-    std::vector<std::vector<std::pair<double, std::uint32_t>>> m_splits;
+    struct Split {
+        std::uint32_t piece;
+        double u;
+        std::uint32_t vertex;
+    };
+    std::vector<Split> m_splits;
     std::vector<Edge> m_edges;
     std::optional<VertexSnap> m_snap;
+    // Vertices made at crossings, or that took a point other than their own:
+    // the ones that may lie on a segment without a touch having shown it.
+    std::vector<std::uint8_t> m_moved;
+    std::vector<std::uint32_t> m_by_rank;  // vertices in sweep order
 };
 
 void Builder::scale_input() {
@@ -344,7 +509,9 @@ void Builder::scale_input() {
 }
 
 void Builder::make_pieces() {
-    m_snap.emplace(m_eps, m_points);
+    m_pieces.reserve(m_sources.size() * 2);
+    m_points.reserve(m_sources.size() * 2);
+    m_snap.emplace(m_eps, m_points, m_moved);
     VertexSnap& snap = *m_snap;
     for (std::uint32_t si = 0; si < m_sources.size(); ++si) {
         const SourceSegment& s = m_sources[si];
@@ -376,7 +543,6 @@ void Builder::make_pieces() {
         p.va = snap.snap(p.c.p0);
         p.vb = snap.snap(p.c.p3);
     }
-    m_splits.assign(m_pieces.size(), {});
 }
 
 void Builder::find_crossings() {
@@ -396,9 +562,20 @@ void Builder::find_crossings() {
         auto touch = [&](const Piece& on, const Piece& end_of, bool on_is_a) {
             for (int k = 0; k < 2; ++k) {
                 const Point q = k == 0 ? end_of.c.p0 : end_of.c.p3;
+                if (!(q.x >= on.box.x0 - m_eps && q.x <= on.box.x1 + m_eps && q.y >= on.box.y0 - m_eps &&
+                      q.y <= on.box.y1 + m_eps))
+                    continue;
                 const std::uint32_t v = k == 0 ? end_of.va : end_of.vb;
-                const Nearest n = nearest_on(on.c, on.straight, q, m_eps);
-                if (!(n.dist <= m_eps)) continue;
+                // An end on one of the other's end vertices touches it there.
+                Nearest n;
+                if (v == on.va) {
+                    n = {0.0, 0.0};
+                } else if (v == on.vb) {
+                    n = {1.0, 0.0};
+                } else {
+                    n = nearest_on(on.c, on.straight, q, m_eps);
+                    if (!(n.dist <= m_eps)) continue;
+                }
                 Hit h;
                 h.p = q;
                 h.vertex = v;
@@ -424,7 +601,7 @@ void Builder::find_crossings() {
                 hi = std::max(hi, h.ua);
             }
             const Point plo = point_at(A.c, A.straight, lo), phi = point_at(A.c, A.straight, hi);
-            if ((phi - plo).hypot() > m_eps) {
+            if (length(phi - plo) > m_eps) {
                 together = true;
                 for (double f : {0.25, 0.5, 0.75}) {
                     const Point q = point_at(A.c, A.straight, lo + (hi - lo) * f);
@@ -436,22 +613,27 @@ void Builder::find_crossings() {
             }
         }
         if (!together) crossings(A, B, m_eps, hits);
-        if (std::getenv("SWEEP_DEBUG"))
-            for (const Hit& h : hits)
-                std::fprintf(stderr, "pair %u %u hit ua=%.17g ub=%.17g p=(%.17g,%.17g) v=%d together=%d\n", i, j, h.ua, h.ub, h.p.x, h.p.y, (int)h.vertex, together);
         for (const Hit& h : hits) {
-            const std::uint32_t v = h.vertex != NONE ? h.vertex : snap.snap(h.p);
-            if (v != A.va && v != A.vb) m_splits[i].push_back({h.ua, v});
-            if (v != B.va && v != B.vb) m_splits[j].push_back({h.ub, v});
+            std::uint32_t v = h.vertex;
+            if (v == NONE) {
+                const std::size_t before = m_points.size();
+                v = snap.snap(h.p);
+                if (v >= before) m_moved[v] = 1;
+            }
+            if (v != A.va && v != A.vb) m_splits.push_back({i, h.ua, v});
+            if (v != B.va && v != B.vb) m_splits.push_back({j, h.ub, v});
         }
     });
 }
 
 void Builder::make_edges() {
+    m_edges.reserve(m_pieces.size() + m_splits.size());
+    std::stable_sort(m_splits.begin(), m_splits.end(), [](const Split& a, const Split& b) {
+        if (a.piece != b.piece) return a.piece < b.piece;
+        return detail::total_less(a.u, b.u);
+    });
+    std::size_t k = 0;
     for (std::uint32_t i = 0; i < m_pieces.size(); ++i) {
-        auto& splits = m_splits[i];
-        std::stable_sort(splits.begin(), splits.end(),
-                         [](const auto& a, const auto& b) { return detail::total_less(a.first, b.first); });
         double u = 0.0;
         std::uint32_t v = m_pieces[i].va;
         auto emit = [&](double u1, std::uint32_t v1) {
@@ -460,7 +642,7 @@ void Builder::make_edges() {
             u = u1;
             v = v1;
         };
-        for (const auto& [su, sv] : splits) emit(su, sv);
+        for (; k < m_splits.size() && m_splits[k].piece == i; ++k) emit(m_splits[k].u, m_splits[k].vertex);
         emit(1.0, m_pieces[i].vb);
         // A piece whose every split fell on one vertex and back gives nothing.
     }
@@ -481,7 +663,15 @@ void Builder::snap_vertices_to_edges() {
         if (dirty.empty()) return;
         std::vector<std::vector<std::pair<double, std::uint32_t>>> splits(dirty.size());
         bool any = false;
-        detail::for_each_point_in_box(boxes, m_points, [&](std::uint32_t k, std::uint32_t v) {
+        std::vector<Point> probes;
+        std::vector<std::uint32_t> probe_vertex;
+        for (std::uint32_t v = 0; v < m_points.size(); ++v)
+            if (m_moved[v]) {
+                probes.push_back(m_points[v]);
+                probe_vertex.push_back(v);
+            }
+        detail::for_each_point_in_box(boxes, probes, [&](std::uint32_t k, std::uint32_t pi) {
+            const std::uint32_t v = probe_vertex[pi];
             const Edge& e = m_edges[dirty[k]];
             if (v == e.va || v == e.vb) return;
             const CubicBez g = edge_geometry(e);
@@ -520,14 +710,75 @@ void Builder::snap_vertices_to_edges() {
     }
 }
 
+// The directions in which segments leave a vertex: by their tangents, and,
+// where two tangents (nearly) agree, by where the curves cross a small circle
+// around the vertex (exit angles), which orders curves leaving along one
+// tangent by where they actually go.
+struct Leaving {
+    double angle = 0.0;
+    std::uint32_t seg = 0;
+    CubicBez curve;  // oriented from the vertex
+    bool straight = true;
+    bool outgoing = false;
+};
+
+double tangent_angle(const Leaving& l) {
+    const CubicBez& c = l.curve;
+    if (l.straight) return (c.p3 - c.p0).atan2();
+    for (Point q : {c.p1, c.p2, c.p3})
+        if (!(q == c.p0)) return (q - c.p0).atan2();
+    return 0.0;
+}
+
+// Sorts by angle ascending (ties by segment), `normalise` applied to every
+// angle first.
+template <class Normalise>
+void sort_leaving(std::vector<Leaving>& list, Point v, Normalise&& normalise) {
+    if (list.size() < 2) return;
+    for (Leaving& l : list) l.angle = normalise(tangent_angle(l));
+    auto by_angle = [](const Leaving& a, const Leaving& b) {
+        const auto ka = detail::total_key(a.angle), kb = detail::total_key(b.angle);
+        return ka != kb ? ka < kb : a.seg < b.seg;
+    };
+    std::sort(list.begin(), list.end(), by_angle);
+    constexpr double TIE = 1e-6;
+    bool ties = false;
+    for (std::size_t k = 1; k < list.size(); ++k) ties = ties || !(list[k].angle - list[k - 1].angle > TIE);
+    if (!ties) return;
+    double r = INFINITY;
+    for (const Leaving& l : list) r = std::min(r, length(l.curve.p3 - v));
+    r *= 0.5;
+    for (std::size_t a = 0; a < list.size();) {
+        std::size_t b = a + 1;
+        while (b < list.size() && !(list[b].angle - list[b - 1].angle > TIE)) ++b;
+        if (b - a > 1) {
+            const double base = list[a].angle;
+            for (std::size_t k = a; k < b; ++k) {
+                const double exit = list[k].straight ? tangent_angle(list[k])
+                                                     : detail::exit_angle(std::span<const CubicBez>(&list[k].curve, 1), v, r);
+                // Keep the group in its place: exit angles only order it within.
+                double e = normalise(exit);
+                if (e - base > M_PI) e -= 2.0 * M_PI;
+                if (base - e > M_PI) e += 2.0 * M_PI;
+                list[k].angle = e;
+            }
+            std::sort(list.begin() + static_cast<std::ptrdiff_t>(a), list.begin() + static_cast<std::ptrdiff_t>(b), by_angle);
+        }
+        a = b;
+    }
+}
+
 // Vertex ranks in sweep order: by y, then x.
 std::vector<std::uint32_t> sweep_ranks(const std::vector<Point>& points, std::vector<std::uint32_t>& by_rank) {
     by_rank.resize(points.size());
     for (std::uint32_t i = 0; i < points.size(); ++i) by_rank[i] = i;
-    std::stable_sort(by_rank.begin(), by_rank.end(), [&](std::uint32_t a, std::uint32_t b) {
-        const auto ya = detail::total_key(points[a].y), yb = detail::total_key(points[b].y);
-        if (ya != yb) return ya < yb;
-        return detail::total_key(points[a].x) < detail::total_key(points[b].x);
+    // Coordinates are finite and vertices distinct, so plain comparisons
+    // give a total order.
+    std::sort(by_rank.begin(), by_rank.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const Point pa = points[a], pb = points[b];
+        if (pa.y != pb.y) return pa.y < pb.y;
+        if (pa.x != pb.x) return pa.x < pb.x;
+        return a < b;
     });
     std::vector<std::uint32_t> rank(points.size());
     for (std::uint32_t r = 0; r < by_rank.size(); ++r) rank[by_rank[r]] = r;
@@ -535,25 +786,27 @@ std::vector<std::uint32_t> sweep_ranks(const std::vector<Point>& points, std::ve
 }
 
 void Builder::merge_and_orient(Graph& g) {
-    std::vector<std::uint32_t> by_rank;
-    const std::vector<std::uint32_t> rank = sweep_ranks(m_points, by_rank);
+    const std::vector<std::uint32_t> rank = sweep_ranks(m_points, m_by_rank);
     // Coincident edges between the same two vertices become one, their
     // contributions summed.
-    std::unordered_map<std::uint64_t, std::uint32_t> head;
+    PairMap head;
     std::vector<std::uint32_t> next_in_group(m_edges.size(), NONE);
     std::vector<std::uint32_t> merged_into(m_edges.size(), NONE);
-    std::vector<std::vector<Contribution>> contributions(m_edges.size());
+    // Each edge's own contribution, and those of the edges merged into it
+    // (a chain per kept edge, in edge order).
+    std::vector<Contribution> own(m_edges.size());
+    std::vector<Contribution> extra;
+    std::vector<std::uint32_t> extra_next, extra_head(m_edges.size(), NONE), extra_tail(m_edges.size(), NONE);
     std::vector<CubicBez> geometry(m_edges.size());
     for (std::uint32_t e = 0; e < m_edges.size(); ++e) geometry[e] = edge_geometry(m_edges[e]);
     for (std::uint32_t e = 0; e < m_edges.size(); ++e) {
         const Edge& ed = m_edges[e];
         const std::uint32_t lo = std::min(ed.va, ed.vb), hi = std::max(ed.va, ed.vb);
-        const std::uint64_t key = (static_cast<std::uint64_t>(lo) << 32) | hi;
         const std::uint32_t tag = m_sources[m_pieces[ed.piece].source].tag;
-        auto [it, fresh] = head.try_emplace(key, e);
+        auto [first_in_group, fresh] = head.try_emplace(lo, hi, e);
         if (!fresh) {
             const Point mid = geometry[e].eval(0.5);
-            std::uint32_t g2 = it->second, last = NONE;
+            std::uint32_t g2 = *first_in_group, last = NONE;
             for (; g2 != NONE; last = g2, g2 = next_in_group[g2]) {
                 if (nearest_on(geometry[g2], edge_straight(m_edges[g2]), mid, m_eps).dist <= 2.0 * m_eps) break;
             }
@@ -561,14 +814,23 @@ void Builder::merge_and_orient(Graph& g) {
                 merged_into[e] = g2;
                 // Against the kept edge's sweep direction?
                 const std::uint32_t first = rank[m_edges[g2].va] < rank[m_edges[g2].vb] ? m_edges[g2].va : m_edges[g2].vb;
-                contributions[g2].push_back({tag, ed.va != first});
+                const auto k = static_cast<std::uint32_t>(extra.size());
+                extra.push_back({tag, ed.va != first});
+                extra_next.push_back(NONE);
+                if (extra_head[g2] == NONE)
+                    extra_head[g2] = k;
+                else
+                    extra_next[extra_tail[g2]] = k;
+                extra_tail[g2] = k;
                 continue;
             }
             next_in_group[last] = e;
         }
-        contributions[e].push_back({tag, rank[ed.va] > rank[ed.vb]});
+        own[e] = {tag, rank[ed.va] > rank[ed.vb]};
     }
     // The output segments, in edge order.
+    g.segments.reserve(m_edges.size());
+    g.contributions.reserve(m_edges.size());
     for (std::uint32_t e = 0; e < m_edges.size(); ++e) {
         if (merged_into[e] != NONE) continue;
         const Edge& ed = m_edges[e];
@@ -580,7 +842,8 @@ void Builder::merge_and_orient(Graph& g) {
         s.straight = edge_straight(ed) || a.y == b.y;
         s.position = s.straight ? line_cubic(a, b) : (forward ? geometry[e] : geometry[e].reversed());
         s.contributions_begin = static_cast<std::uint32_t>(g.contributions.size());
-        for (const Contribution& c : contributions[e]) g.contributions.push_back(c);
+        g.contributions.push_back(own[e]);
+        for (std::uint32_t k = extra_head[e]; k != NONE; k = extra_next[k]) g.contributions.push_back(extra[k]);
         s.contributions_end = static_cast<std::uint32_t>(g.contributions.size());
         g.segments.push_back(s);
     }
@@ -626,8 +889,7 @@ struct StatusLess {
 };
 
 void Builder::sweep(Graph& g) {
-    std::vector<std::uint32_t> by_rank;
-    sweep_ranks(g.points, by_rank);
+    const std::vector<std::uint32_t>& by_rank = m_by_rank;
     const std::size_t nv = g.points.size(), ns = g.segments.size();
     // Segments leaving and arriving at each vertex, as index ranges.
     std::vector<std::uint32_t> out_start(nv + 1, 0), in_start(nv + 1, 0);
@@ -652,7 +914,7 @@ void Builder::sweep(Graph& g) {
     std::vector<Status::iterator> where(ns, status.end());
     g.order.clear();
     g.order.reserve(ns);
-    std::vector<std::pair<double, std::uint32_t>> fan;
+    std::vector<Leaving> fan;
     auto relabel = [&] {
         double k = 0.0;
         for (const StatusNode& n : status) n.key = k += 1.0;
@@ -693,32 +955,17 @@ void Builder::sweep(Graph& g) {
         // one tangent are ordered by where they go), from pointing left
         // through down to pointing right.
         fan.clear();
-        if (out_start[v + 1] - out_start[v] == 1) {
-            fan.push_back({0.0, outs[out_start[v]]});
-        } else {
-            double r = INFINITY;
-            for (std::uint32_t k = out_start[v]; k < out_start[v + 1]; ++k)
-                r = std::min(r, (g.points[g.segments[outs[k]].v1] - pv).hypot());
-            r *= 0.5;
-            for (std::uint32_t k = out_start[v]; k < out_start[v + 1]; ++k) {
-                const OutputSegment& s = g.segments[outs[k]];
-                double angle;
-                if (s.straight)
-                    angle = (g.points[s.v1] - pv).atan2();
-                else
-                    angle = detail::exit_angle(std::span<const CubicBez>(&s.position, 1), pv, r);
-                // Leaving v means heading down or right; a hair above the
-                // left-pointing direction still counts as left.
-                if (angle < -0.5 * M_PI) angle += 2.0 * M_PI;
-                fan.push_back({-angle, outs[k]});
-            }
-            std::sort(fan.begin(), fan.end(), [](const auto& a, const auto& b) {
-                const auto ka = detail::total_key(a.first), kb = detail::total_key(b.first);
-                return ka != kb ? ka < kb : a.second < b.second;
-            });
+        for (std::uint32_t k = out_start[v]; k < out_start[v + 1]; ++k) {
+            const OutputSegment& s = g.segments[outs[k]];
+            fan.push_back({0.0, outs[k], s.position, s.straight, true});
         }
+        // Leaving v means heading down or right; a hair above the
+        // left-pointing direction still counts as left. Negated, so that
+        // ascending runs left to right.
+        sort_leaving(fan, pv, [](double a) { return -(a < -0.5 * M_PI ? a + 2.0 * M_PI : a); });
         std::uint32_t left = have_anchor ? anchor->seg : NONE;
-        for (const auto& [key, s] : fan) {
+        for (const Leaving& entry : fan) {
+            const std::uint32_t s = entry.seg;
             double lo = pos == status.begin() ? NAN : std::prev(pos)->key;
             double hi = pos == status.end() ? NAN : pos->key;
             auto pick = [&] {
@@ -845,13 +1092,7 @@ ContourList Graph::contours(std::span<const std::uint8_t> inside_left, std::span
             }
     }
     std::vector<std::uint32_t> next(ns, NONE);
-    struct End {
-        double angle;
-        std::uint32_t seg;
-        bool outgoing;
-    };
-    std::vector<End> around;
-    std::vector<CubicBez> chain(1);
+    std::vector<Leaving> around;
     for (std::uint32_t v = 0; v < nv; ++v) {
         const std::uint32_t b = start[v], e = start[v + 1];
         if (b == e) continue;
@@ -865,25 +1106,13 @@ ContourList Graph::contours(std::span<const std::uint8_t> inside_left, std::span
         // Several contours meet: each arriving end continues with the first
         // leaving end met turning from it away from the region.
         const Point pv = points[v];
-        double r = INFINITY;
-        for (std::uint32_t k = b; k < e; ++k) {
-            const OutputSegment& s = segments[ends[k]];
-            r = std::min(r, (points[s.v0 == v ? s.v1 : s.v0] - pv).hypot());
-        }
-        r *= 0.5;
         around.clear();
         for (std::uint32_t k = b; k < e; ++k) {
             const std::uint32_t s = ends[k];
             const OutputSegment& seg = segments[s];
-            chain[0] = seg.v0 == v ? seg.position : seg.position.reversed();
-            if (seg.straight) chain[0] = seg.v0 == v ? CubicBez{pv, pv, points[seg.v1], points[seg.v1]}
-                                                      : CubicBez{pv, pv, points[seg.v0], points[seg.v0]};
-            around.push_back({detail::exit_angle(chain, pv, r), s, from(s) == v});
+            around.push_back({0.0, s, seg.v0 == v ? seg.position : seg.position.reversed(), seg.straight, from(s) == v});
         }
-        std::sort(around.begin(), around.end(), [](const End& x, const End& y) {
-            const auto kx = detail::total_key(x.angle), ky = detail::total_key(y.angle);
-            return kx != ky ? kx < ky : x.seg < y.seg;
-        });
+        sort_leaving(around, pv, [](double a) { return a; });
         const std::size_t m = around.size();
         std::vector<std::uint8_t> used(m, 0);
         for (std::size_t k = 0; k < m; ++k) {

@@ -413,10 +413,31 @@ std::optional<SubPath> tidy_bezpath(std::span<const PathEl> contour, const Tidy&
 
 namespace {
 
+// Bounds of a contour's length: its chords (below) and its control polygon
+// (above).
+std::pair<double, double> length_bounds(std::span<const PathEl> path) {
+    double lo = 0.0, hi = 0.0;
+    tarnolite_geom::SegmentWalk walk(path);
+    while (const auto seg = walk.next()) {
+        const CubicBez c = tarnolite_geom::to_cubic(*seg);
+        lo += (c.p3 - c.p0).hypot();
+        hi += std::holds_alternative<tarnolite_geom::Line>(*seg)
+                  ? (c.p3 - c.p0).hypot()
+                  : (c.p1 - c.p0).hypot() + (c.p2 - c.p1).hypot() + (c.p3 - c.p2).hypot();
+    }
+    return {lo, hi};
+}
+
 void append_contour(PathData& out, const sweep::Contour& contour, const Tidy& tidy) {
-    const double perimeter = tarnolite_geom::perimeter(contour.path, 1e-6);
     const double area = tarnolite_geom::signed_area(contour.path);
-    if (perimeter <= 0.0 || 2.0 * std::fabs(area) / perimeter < tidy.tolerance) return;
+    // The sliver test needs the perimeter (to 1e-6) only when the bounds of
+    // the length leave the answer open.
+    const auto [lo, hi] = length_bounds(contour.path);
+    const bool surely_kept = lo > 0.0 && 2.0 * std::fabs(area) / hi >= tidy.tolerance;
+    if (!surely_kept) {
+        const double perimeter = tarnolite_geom::perimeter(contour.path, 1e-6);
+        if (perimeter <= 0.0 || 2.0 * std::fabs(area) / perimeter < tidy.tolerance) return;
+    }
     if (auto sp = tidy_bezpath(contour.path, tidy)) out.subpaths.push_back(std::move(*sp));
 }
 
