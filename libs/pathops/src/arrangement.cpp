@@ -139,6 +139,16 @@ sweep::ContourList Arrangement::contours(const CoveragePredicate& predicate) con
     return topology.graph.contours(left, right);
 }
 
+sweep::ContourList Arrangement::contours_where(std::span<const std::uint8_t> inside_by_coverage) const {
+    const std::size_t ns = topology.graph.segments.size();
+    std::vector<std::uint8_t> left(ns), right(ns);
+    for (std::uint32_t s = 0; s < ns; ++s) {
+        left[s] = inside_by_coverage[m_left[s]];
+        right[s] = inside_by_coverage[m_right[s]];
+    }
+    return topology.graph.contours(left, right);
+}
+
 std::vector<tarnolite_geom::Point> Arrangement::junctions() const {
     std::vector<std::uint8_t> live(topology.deleted.size());
     for (std::size_t s = 0; s < live.size(); ++s) live[s] = !topology.deleted[s];

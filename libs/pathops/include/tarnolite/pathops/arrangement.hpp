@@ -84,6 +84,9 @@ public:
     // asked once per distinct coverage, so a query costs the number of
     // output segments plus the predicate calls.
     sweep::ContourList contours(const CoveragePredicate& predicate) const;
+    // The same, with the answer given per coverage (an index into
+    // `coverages()`) instead of by a predicate.
+    sweep::ContourList contours_where(std::span<const std::uint8_t> inside_by_coverage) const;
     // Points where three or more ends of output segments that are not
     // deleted meet, ascending by x, then y.
     std::vector<tarnolite_geom::Point> junctions() const;
