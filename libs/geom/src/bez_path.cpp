@@ -65,13 +65,6 @@ double signed_area(std::span<const PathEl> elements) {
     return area;
 }
 
-double perimeter(std::span<const PathEl> elements, double accuracy) {
-    SegmentWalk walk(elements);
-    double total = 0.0;
-    while (const auto seg = walk.next()) total += arclen(*seg, accuracy);
-    return total;
-}
-
 int winding(std::span<const PathEl> elements, Point p) {
     // The walk closes subpaths only at a close element; an open subpath is
     // closed here by the line from its last point back to its start, which

@@ -9,6 +9,7 @@
 #include "curve_testing.hpp"
 #include "tarnolite/geom/bez.hpp"
 #include "tarnolite/geom/path_data.hpp"
+#include "tarnolite/geom/perimeter.hpp"
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include "broad_phase.hpp"
 #include "exit_angle.hpp"
+#include "tarnolite/geom/perimeter.hpp"
 #include "tarnolite/pathops/arrangement.hpp"
 #include "tarnolite/pathops/planar_helpers.hpp"
 #include "tarnolite/pathops/sweep.hpp"

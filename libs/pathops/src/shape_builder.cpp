@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tarnolite/geom/perimeter.hpp"
 #include "tarnolite/pathops/planar_helpers.hpp"
 #include "tarnolite/pathops/regions.hpp"
 #include "tarnolite/pathops/tidy.hpp"

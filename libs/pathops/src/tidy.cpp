@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "tarnolite/geom/perimeter.hpp"
 #include "tarnolite/pathops/fit.hpp"
 #include "total_order.hpp"
 

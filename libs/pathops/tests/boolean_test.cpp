@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pathops_testing.hpp"
+#include "tarnolite/geom/perimeter.hpp"
 #include "tarnolite/pathops/arrangement.hpp"
 #include "tarnolite/pathops/boolean.hpp"
 #include "tarnolite/pathops/normalize.hpp"

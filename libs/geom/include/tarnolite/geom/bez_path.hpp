@@ -72,9 +72,6 @@ Rect bounding_box(std::span<const PathEl> elements);
 // subpaths are not closed. Positive for an outline running clockwise on the
 // page (y down).
 double signed_area(std::span<const PathEl> elements);
-// The total length of the segments the walk yields (closing lines included),
-// each curve measured within `accuracy`.
-double perimeter(std::span<const PathEl> elements, double accuracy);
 // The winding number of p: the sum of the segments' windings, every subpath
 // counted as closed (an open one by a line from its last point back to its
 // start), as a fill sees it. Positive inside an outline of positive signed area.
