@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "cmd/fileio/extensions.hpp"
 #include "cmd/fileio/file_stem.hpp"
 #include "cmd/fileio/utf8_text.hpp"
 #include "tarnolite/base/internal_error.hpp"
@@ -113,23 +114,6 @@ json resolve_links(tarnolite_doc::Document&, const std::optional<std::string>&, 
     return {{"missingLinks", json::array()}, {"modifiedLinks", json::array()}, {"updatedLinks", json::array()}};
 }
 
-// ---- the codec's formats, with the extensions it knows for each
-
-constexpr std::array<std::string_view, 1> PNG_EXT{"png"};
-constexpr std::array<std::string_view, 2> JPEG_EXT{"jpg", "jpeg"};
-constexpr std::array<std::string_view, 1> GIF_EXT{"gif"};
-constexpr std::array<std::string_view, 1> WEBP_EXT{"webp"};
-constexpr std::array<std::string_view, 2> TIFF_EXT{"tiff", "tif"};
-constexpr std::array<std::string_view, 1> BMP_EXT{"bmp"};
-constexpr std::array<std::string_view, 1> ICO_EXT{"ico"};
-constexpr std::array<std::string_view, 1> QOI_EXT{"qoi"};
-constexpr std::array<std::string_view, 1> HDR_EXT{"hdr"};
-constexpr std::array<std::string_view, 1> EXR_EXT{"exr"};
-constexpr std::array<std::string_view, 1> DDS_EXT{"dds"};
-constexpr std::array<std::string_view, 1> FARBFELD_EXT{"ff"};
-constexpr std::array<std::string_view, 4> PNM_EXT{"pbm", "pam", "ppm", "pgm"};
-constexpr std::array<std::string_view, 1> AVIF_EXT{"avif"};
-
 }  // namespace
 
 // ---- command file input
@@ -161,25 +145,25 @@ std::string file_name(std::string_view name) {
 // ---- detection
 
 std::optional<ImageCodecFormat> guess_image_format(Bytes b) {
-    if (starts_with(b, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A})) return ImageCodecFormat{"png", PNG_EXT};
-    if (starts_with(b, {0xFF, 0xD8, 0xFF})) return ImageCodecFormat{"jpeg", JPEG_EXT};
-    if (starts_with(b, "GIF87a") || starts_with(b, "GIF89a")) return ImageCodecFormat{"gif", GIF_EXT};
+    if (starts_with(b, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A})) return ImageCodecFormat{"png", ext::PNG};
+    if (starts_with(b, {0xFF, 0xD8, 0xFF})) return ImageCodecFormat{"jpeg", ext::JPG};
+    if (starts_with(b, "GIF87a") || starts_with(b, "GIF89a")) return ImageCodecFormat{"gif", ext::GIF};
     if (b.size() >= 12 && starts_with(b, "RIFF") && starts_with(b.subspan(8), "WEBP")) {
-        return ImageCodecFormat{"webp", WEBP_EXT};
+        return ImageCodecFormat{"webp", ext::WEBP};
     }
     if (starts_with(b, {'I', 'I', 0x2A, 0x00}) || starts_with(b, {'M', 'M', 0x00, 0x2A}) ||
         starts_with(b, {'I', 'I', 0x2B, 0x00}) || starts_with(b, {'M', 'M', 0x00, 0x2B})) {
-        return ImageCodecFormat{"tiff", TIFF_EXT};
+        return ImageCodecFormat{"tiff", ext::TIFF};
     }
-    if (starts_with(b, "BM")) return ImageCodecFormat{"bmp", BMP_EXT};
-    if (starts_with(b, {0x00, 0x00, 0x01, 0x00})) return ImageCodecFormat{"ico", ICO_EXT};
-    if (starts_with(b, "qoif")) return ImageCodecFormat{"qoi", QOI_EXT};
-    if (starts_with(b, "#?RADIANCE") || starts_with(b, "#?RGBE")) return ImageCodecFormat{"hdr", HDR_EXT};
-    if (starts_with(b, {0x76, 0x2F, 0x31, 0x01})) return ImageCodecFormat{"openexr", EXR_EXT};
-    if (starts_with(b, "DDS ")) return ImageCodecFormat{"dds", DDS_EXT};
-    if (starts_with(b, "farbfeld")) return ImageCodecFormat{"farbfeld", FARBFELD_EXT};
-    if (b.size() >= 2 && b[0] == 'P' && b[1] >= '1' && b[1] <= '7') return ImageCodecFormat{"pnm", PNM_EXT};
-    if (b.size() >= 12 && starts_with(b.subspan(4), "ftypavif")) return ImageCodecFormat{"avif", AVIF_EXT};
+    if (starts_with(b, "BM")) return ImageCodecFormat{"bmp", ext::BMP};
+    if (starts_with(b, {0x00, 0x00, 0x01, 0x00})) return ImageCodecFormat{"ico", ext::ICO};
+    if (starts_with(b, "qoif")) return ImageCodecFormat{"qoi", ext::QOI};
+    if (starts_with(b, "#?RADIANCE") || starts_with(b, "#?RGBE")) return ImageCodecFormat{"hdr", ext::HDR};
+    if (starts_with(b, {0x76, 0x2F, 0x31, 0x01})) return ImageCodecFormat{"openexr", ext::EXR};
+    if (starts_with(b, "DDS ")) return ImageCodecFormat{"dds", ext::DDS};
+    if (starts_with(b, "farbfeld")) return ImageCodecFormat{"farbfeld", ext::FARBFELD};
+    if (b.size() >= 2 && b[0] == 'P' && b[1] >= '1' && b[1] <= '7') return ImageCodecFormat{"pnm", ext::PNM};
+    if (b.size() >= 12 && starts_with(b.subspan(4), "ftypavif")) return ImageCodecFormat{"avif", ext::AVIF};
     return std::nullopt;
 }
 

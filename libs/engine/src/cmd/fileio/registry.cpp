@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "cmd/fileio/extensions.hpp"
 #include "cmd/fileio/file_stem.hpp"
 #include "cmd/fileio/utf8_text.hpp"
 #include "tarnolite/engine/cmd/fileio/unsupported.hpp"
@@ -252,28 +253,6 @@ constexpr auto PSD_OPTIONS = join(ARTBOARD_GROUP, RASTER_GROUP, std::array<Optio
 
 // ---- the extension lists
 
-constexpr std::array<std::string_view, 3> EXT_NATIVE{"tarnolite", "ombrelune", "galvinthorp"};
-constexpr std::array<std::string_view, 1> EXT_SVG{"svg"};
-constexpr std::array<std::string_view, 1> EXT_SVGZ{"svgz"};
-constexpr std::array<std::string_view, 1> EXT_PDF{"pdf"};
-constexpr std::array<std::string_view, 1> EXT_AI{"ai"};
-constexpr std::array<std::string_view, 1> EXT_AIT{"ait"};
-constexpr std::array<std::string_view, 1> EXT_PNG{"png"};
-constexpr std::array<std::string_view, 2> EXT_JPG{"jpg", "jpeg"};
-constexpr std::array<std::string_view, 1> EXT_GIF{"gif"};
-constexpr std::array<std::string_view, 1> EXT_WEBP{"webp"};
-constexpr std::array<std::string_view, 2> EXT_TIFF{"tif", "tiff"};
-constexpr std::array<std::string_view, 1> EXT_BMP{"bmp"};
-constexpr std::array<std::string_view, 1> EXT_TEMPLATE{"qztemplate"};
-constexpr std::array<std::string_view, 1> EXT_TXT{"txt"};
-constexpr std::array<std::string_view, 1> EXT_DXF{"dxf"};
-constexpr std::array<std::string_view, 1> EXT_EPS{"eps"};
-constexpr std::array<std::string_view, 1> EXT_EMF{"emf"};
-constexpr std::array<std::string_view, 1> EXT_WMF{"wmf"};
-constexpr std::array<std::string_view, 1> EXT_TGA{"tga"};
-constexpr std::array<std::string_view, 1> EXT_PSD{"psd"};
-constexpr std::array<std::string_view, 3> EXT_AFFINITY{"af", "afdesign", "afpub"};
-constexpr std::array<std::string_view, 1> EXT_PSB{"psb"};
 
 constexpr bool YES = true;
 constexpr bool NO = false;
@@ -281,36 +260,44 @@ constexpr bool NO = false;
 constexpr std::span<const Option> NONE{};
 
 const std::array<Format, FORMAT_COUNT> FORMATS{{
-    {"tarnolite", "Tarnolite", EXT_NATIVE, "application/json", NATIVE_OPTIONS, YES, YES, NO},
-    {"svg", "SVG", EXT_SVG, "image/svg+xml", SVG_OPTIONS, YES, YES, NO},
-    {"svgz", "SVG Compressed", EXT_SVGZ, "image/svg+xml", SVG_OPTIONS, YES, YES, NO},
-    {"pdf", "PDF", EXT_PDF, "application/pdf", PDF_OPTIONS, YES, YES, NO},
-    {"ai", "PDF-compatible .ai", EXT_AI, "application/pdf", AI_OPTIONS, YES, YES, NO},
-    {"ait", "PDF-compatible .ait template", EXT_AIT, "application/pdf", NONE, YES, NO, NO},
-    {"png", "PNG", EXT_PNG, "image/png", PNG_OPTIONS, YES, YES, YES},
-    {"jpg", "JPEG", EXT_JPG, "image/jpeg", JPG_OPTIONS, YES, YES, YES},
-    {"gif", "GIF", EXT_GIF, "image/gif", GIF_OPTIONS, YES, YES, YES},
-    {"webp", "WebP", EXT_WEBP, "image/webp", WEBP_OPTIONS, YES, YES, YES},
-    {"tiff", "TIFF", EXT_TIFF, "image/tiff", TIFF_OPTIONS, YES, YES, YES},
-    {"bmp", "BMP", EXT_BMP, "image/bmp", BMP_OPTIONS, YES, YES, YES},
-    {"template", "Tarnolite Template", EXT_TEMPLATE, "application/json", NATIVE_OPTIONS, YES, YES, NO},
-    {"png8", "PNG-8", EXT_PNG, "image/png", GIF_OPTIONS, NO, YES, YES},
-    {"txt", "Text", EXT_TXT, "text/plain", TXT_OPTIONS, NO, YES, NO},
-    {"dxf", "DXF", EXT_DXF, "image/vnd.dxf", DXF_OPTIONS, YES, YES, NO},
-    {"eps", "EPS", EXT_EPS, "application/postscript", EPS_OPTIONS, YES, YES, NO},
-    {"emf", "EMF", EXT_EMF, "image/emf", ARTBOARD_GROUP, YES, YES, NO},
-    {"wmf", "WMF", EXT_WMF, "image/wmf", ARTBOARD_GROUP, YES, YES, NO},
-    {"tga", "Targa", EXT_TGA, "image/x-tga", TGA_OPTIONS, NO, YES, YES},
-    {"psd", "PSD", EXT_PSD, "image/x-psd", PSD_OPTIONS, YES, YES, YES},
-    {"affinity", "Affinity", EXT_AFFINITY, "application/vnd.affinity", NONE, YES, NO, NO},
-    {"psb", "PSB", EXT_PSB, "image/x-psb", NONE, YES, NO, YES},
+    {"tarnolite", "Tarnolite", ext::NATIVE, "application/json", NATIVE_OPTIONS, YES, YES, NO},
+    {"svg", "SVG", ext::SVG, "image/svg+xml", SVG_OPTIONS, YES, YES, NO},
+    {"svgz", "SVG Compressed", ext::SVGZ, "image/svg+xml", SVG_OPTIONS, YES, YES, NO},
+    {"pdf", "PDF", ext::PDF, "application/pdf", PDF_OPTIONS, YES, YES, NO},
+    {"ai", "PDF-compatible .ai", ext::AI, "application/pdf", AI_OPTIONS, YES, YES, NO},
+    {"ait", "PDF-compatible .ait template", ext::AIT, "application/pdf", NONE, YES, NO, NO},
+    {"png", "PNG", ext::PNG, "image/png", PNG_OPTIONS, YES, YES, YES},
+    {"jpg", "JPEG", ext::JPG, "image/jpeg", JPG_OPTIONS, YES, YES, YES},
+    {"gif", "GIF", ext::GIF, "image/gif", GIF_OPTIONS, YES, YES, YES},
+    {"webp", "WebP", ext::WEBP, "image/webp", WEBP_OPTIONS, YES, YES, YES},
+    {"tiff", "TIFF", ext::TIFF, "image/tiff", TIFF_OPTIONS, YES, YES, YES},
+    {"bmp", "BMP", ext::BMP, "image/bmp", BMP_OPTIONS, YES, YES, YES},
+    {"template", "Tarnolite Template", ext::TEMPLATE, "application/json", NATIVE_OPTIONS, YES, YES, NO},
+    {"png8", "PNG-8", ext::PNG, "image/png", GIF_OPTIONS, NO, YES, YES},
+    {"txt", "Text", ext::TXT, "text/plain", TXT_OPTIONS, NO, YES, NO},
+    {"dxf", "DXF", ext::DXF, "image/vnd.dxf", DXF_OPTIONS, YES, YES, NO},
+    {"eps", "EPS", ext::EPS, "application/postscript", EPS_OPTIONS, YES, YES, NO},
+    {"emf", "EMF", ext::EMF, "image/emf", ARTBOARD_GROUP, YES, YES, NO},
+    {"wmf", "WMF", ext::WMF, "image/wmf", ARTBOARD_GROUP, YES, YES, NO},
+    {"tga", "Targa", ext::TGA, "image/x-tga", TGA_OPTIONS, NO, YES, YES},
+    {"psd", "PSD", ext::PSD, "image/x-psd", PSD_OPTIONS, YES, YES, YES},
+    {"affinity", "Affinity", ext::AFFINITY, "application/vnd.affinity", NONE, YES, NO, NO},
+    {"psb", "PSB", ext::PSB, "image/x-psb", NONE, YES, NO, YES},
 }};
 
-constexpr std::array<std::string_view, 26> OPEN_EXTENSIONS{
-    "tarnolite", "ombrelune", "galvinthorp", "svg", "svgz", "pdf",      "ai",   "ait",    "png",
-    "jpg",       "jpeg",      "gif",         "webp", "tif",  "tiff",     "bmp",  "psd",    "psb",
-    "qztemplate", "dxf",      "emf",         "wmf",  "eps",  "af",       "afdesign", "afpub",
-};
+template <std::size_t... N>
+constexpr auto join_extensions(const std::array<std::string_view, N>&... parts) {
+    std::array<std::string_view, (N + ...)> out{};
+    std::size_t at = 0;
+    ((std::copy(parts.begin(), parts.end(), out.begin() + static_cast<std::ptrdiff_t>(at)), at += N), ...);
+    return out;
+}
+
+// The extensions an open dialog offers, in the order it lists them.
+constexpr auto OPEN_EXTENSIONS =
+    join_extensions(ext::NATIVE, ext::SVG, ext::SVGZ, ext::PDF, ext::AI, ext::AIT, ext::PNG, ext::JPG, ext::GIF,
+                    ext::WEBP, ext::TIFF, ext::BMP, ext::PSD, ext::PSB, ext::TEMPLATE, ext::DXF, ext::EMF, ext::WMF,
+                    ext::EPS, ext::AFFINITY);
 
 std::string ascii_lower(std::string_view text) {
     std::string out(text);
