@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cmd/export/export.hpp"
+#include "cmd/param_fields.hpp"
 #include "tarnolite/base/try.hpp"
 #include "tarnolite/doc/document.hpp"
 #include "tarnolite/engine/cmd/export_pipeline.hpp"
@@ -15,12 +16,15 @@ namespace tarnolite_engine::cmd::fileio::export_ {
 
 namespace {
 
-std::optional<std::string> string_member(const nlohmann::json& params, const char* key) {
-    if (!params.is_object()) return std::nullopt;
-    const auto it = params.find(key);
-    if (it == params.end() || !it->is_string()) return std::nullopt;
-    return it->get<std::string>();
-}
+// Where a file goes and in what format: each a string, anything else unset.
+struct Target {
+    std::optional<std::string> path;
+    std::optional<std::string> format;
+};
+constexpr ParamField TARGET_FIELDS[] = {
+    param<&Target::path, lenient_text>("path"),
+    param<&Target::format, lenient_text>("format"),
+};
 
 }  // namespace
 
@@ -42,13 +46,14 @@ EngineResult<const tarnolite_doc::Document*> source(const Session& session, std:
 
 EngineResult<nlohmann::json> export_(const Command& command, const nlohmann::json& params) {
     Session& session = command.session();
-    const std::optional<std::string> path = string_member(params, "path");
+    const Target target = TARNOLITE_TRY(read_params<Target>(command, params, TARGET_FIELDS));
+    const std::optional<std::string>& path = target.path;
     if (path) {
         const DocState* state = session.active_doc();
         if (!state) return std::unexpected(EngineError::no_document());
         TARNOLITE_TRY(load::check_not_lossy_overwrite(*state, *path, params, command.id()));
     }
-    const std::optional<std::string> format_name = string_member(params, "format");
+    const std::optional<std::string>& format_name = target.format;
     auto chosen = writable_format(format_name ? std::optional<std::string_view>(*format_name) : std::nullopt,
                                   path ? std::optional<std::string_view>(*path) : std::nullopt);
     if (!chosen) return std::unexpected(command.bad(std::move(chosen).error()));

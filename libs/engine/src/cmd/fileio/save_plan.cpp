@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cmd/fileio/save.hpp"
+#include "cmd/param_fields.hpp"
 #include "tarnolite/base/try.hpp"
 #include "tarnolite/engine/cmd/fileio/losses.hpp"
 #include "tarnolite/engine/cmd/fileio/registry.hpp"
@@ -39,12 +40,15 @@ bool is_save_format(std::string_view id) {
     return std::find(SAVE_FORMATS.begin(), SAVE_FORMATS.end(), id) != SAVE_FORMATS.end();
 }
 
-std::optional<std::string> string_member(const nlohmann::json& params, const char* key) {
-    if (!params.is_object()) return std::nullopt;
-    const auto it = params.find(key);
-    if (it == params.end() || !it->is_string()) return std::nullopt;
-    return it->get<std::string>();
-}
+// Where a file goes and in what format: each a string, anything else unset.
+struct Target {
+    std::optional<std::string> path;
+    std::optional<std::string> format;
+};
+constexpr ParamField TARGET_FIELDS[] = {
+    param<&Target::path, lenient_text>("path"),
+    param<&Target::format, lenient_text>("format"),
+};
 
 // The SVG options of a value: its members named like the SVG option rows
 // (but `svg`) that are not null, then the members of its `svg` object over
@@ -141,8 +145,11 @@ EngineResult<SavePlan> save_plan(Session& session, SaveKind kind, const nlohmann
     if (!state) return std::unexpected(EngineError::no_document());
     const std::string_view id = command_id(kind);
 
-    const std::optional<std::string> path = string_member(params, "path");
-    const std::optional<std::string> format_param = string_member(params, "format");
+    auto read = read_params<Target>(params, TARGET_FIELDS);
+    if (!read) return std::unexpected(bad(id, std::move(read).error()));
+    const Target& target = *read;
+    const std::optional<std::string>& path = target.path;
+    const std::optional<std::string>& format_param = target.format;
 
     std::string format_text;
     if (kind == SaveKind::Template) {
