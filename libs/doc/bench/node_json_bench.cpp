@@ -3,6 +3,10 @@
 // other anchor with handles), in ten layers. Writes compact text and reads it
 // back through the document reader (one parse into an order-keeping tree, then
 // the node readers over it). Reported as bytes per second of document text.
+//
+// Beside it, text: 10,000 point-text nodes of five runs each (two character
+// styles, a superscript, a line feed, per-paragraph styles), written and read
+// the same way.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -12,6 +16,7 @@
 #include "tarnolite/doc/doc_json.hpp"
 #include "tarnolite/doc/document.hpp"
 #include "tarnolite/doc/node_json.hpp"
+#include "tarnolite/doc/text_object.hpp"
 #include "tarnolite/json/error.hpp"
 #include "tarnolite/json/tree.hpp"
 #include "tarnolite/json/value_ref.hpp"
@@ -66,6 +71,53 @@ Document build() {
 
 const Document& document() {
     static const Document doc = build();
+    return doc;
+}
+
+constexpr std::int64_t TEXTS = 10'000;
+
+Node text_node(std::uint64_t id, double x, double y) {
+    using namespace tarnolite_doc::text;
+    CharStyle body;
+    body.size = 11;
+    body.leading = 13.5;
+    CharStyle bold = body;
+    bold.font_style = "Bold";
+    bold.fill = Paint::solid(Color::rgb(0.8f, 0.1f, 0.1f));
+    bold.stroke = Paint::solid(Color::rgb(0, 0, 0));
+    bold.stroke_width = 0.25;
+    CharStyle sup = body;
+    sup.position.value = CharPosition::Superscript{};
+    TextObject t = TextObject::point(x, y, "Quarterly figures ", body);
+    t.runs.push_back({"rose", bold, std::nullopt});
+    t.runs.push_back({" by a third", body, std::nullopt});
+    t.runs.push_back({"2", sup, std::nullopt});
+    t.runs.push_back({".\nSee the table on the next page.", body, std::nullopt});
+    ParaStyle second;
+    second.left_indent = 12;
+    t.set_paragraph_styles({ParaStyle{}, second});
+    Node n;
+    n.id = NodeId{id};
+    n.kind.value = NodeKind::Text(std::move(t));
+    return n;
+}
+
+Document build_text() {
+    Document doc = Document::create(1000, 1000);
+    doc.layers.clear();
+    std::uint64_t next = 1;
+    Node layer = Node::layer(NodeId{next++}, "Text", tarnolite_doc::node::LayerColor::preset(0));
+    auto& children = layer.kind.get_if<NodeKind::Layer>()->children;
+    for (std::int64_t i = 0; i < TEXTS; ++i) {
+        children.push_back(std::make_shared<Node>(text_node(next++, (i % 100) * 40.0, (i / 100) * 30.0)));
+    }
+    doc.layers.push_back(std::make_shared<Node>(std::move(layer)));
+    doc.next_id = NodeId{next};
+    return doc;
+}
+
+const Document& text_document() {
+    static const Document doc = build_text();
     return doc;
 }
 
@@ -129,6 +181,35 @@ void BM_ReadNodesOnly(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_ReadNodesOnly)->Unit(benchmark::kMillisecond);
+
+void BM_TextWriteCompact(benchmark::State& state) {
+    const Document& doc = text_document();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        auto text = tarnolite_doc::document_text(doc, tarnolite_json::Writer::Layout::Compact);
+        if (!text) state.SkipWithError(text.error().message().c_str());
+        bytes = text ? text->size() : 0;
+        benchmark::DoNotOptimize(text);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_TextWriteCompact)->Unit(benchmark::kMillisecond);
+
+void BM_TextReadCompact(benchmark::State& state) {
+    static const std::string text = *tarnolite_doc::document_text(text_document(), tarnolite_json::Writer::Layout::Compact);
+    for (auto _ : state) {
+        auto doc = tarnolite_doc::read_document_text(text);
+        if (!doc) state.SkipWithError(doc.error().message().c_str());
+        benchmark::DoNotOptimize(doc);
+        state.PauseTiming();
+        doc = tarnolite_json::Result<Document>(std::unexpected(tarnolite_json::Error::custom("")));
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    state.counters["MB"] = static_cast<double>(text.size()) / 1e6;
+}
+BENCHMARK(BM_TextReadCompact)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -75,7 +75,6 @@ Result<tarnolite_geom::Rect> read_rect(ValueRef v) { return tarnolite_json::read
 void write_point(Writer& w, const tarnolite_geom::Point& p) { tarnolite_json::write_record(w, POINT, p); }
 Result<tarnolite_geom::Point> read_point(ValueRef v) { return tarnolite_json::read_record<tarnolite_geom::Point>(v, POINT); }
 
-void write_json_value(Writer& w, const JsonValue& v) { w.value(v.get()); }
 Result<JsonValue> read_json_value(ValueRef v) {
     nlohmann::json out;
     v.to_json(out);
@@ -349,13 +348,7 @@ constexpr FieldSpec PROFILE_FIELDS[] = {
 };
 constexpr RecordSpec PROFILES{"ColorProfiles", PROFILE_FIELDS};
 
-// Text style definitions and images.
-constexpr FieldSpec STYLE_DEF_FIELDS[] = {
-    field<&text::TextStyleDef::name>("name"),
-    custom_field<&text::TextStyleDef::attrs, &read_json_value, &write_json_value>("attrs"),
-};
-constexpr RecordSpec STYLE_DEF{"TextStyleDef", STYLE_DEF_FIELDS};
-
+// Images.
 constexpr FieldSpec IMAGE_FIELDS[] = {field<&ImageBlob::mime>("mime")};
 constexpr RecordSpec IMAGE{"ImageBlob", IMAGE_FIELDS};
 
@@ -521,13 +514,6 @@ Result<void> read_value(ValueRef v, ExportAsset& out) {
     return {};
 }
 }  // namespace assets
-namespace text {
-void write_value(Writer& w, const TextStyleDef& s) { tarnolite_json::write_record(w, STYLE_DEF, s); }
-Result<void> read_value(ValueRef v, TextStyleDef& out) {
-    out = TARNOLITE_TRY(tarnolite_json::read_record<TextStyleDef>(v, STYLE_DEF));
-    return {};
-}
-}  // namespace text
 namespace slices {
 void write_value(Writer& w, const Slice& s) { write_slice(w, s); }
 Result<void> read_value(ValueRef v, Slice& out) {
@@ -648,7 +634,7 @@ Result<std::vector<std::string>> repair_duplicate_ids(Document& d) {
 
 // Record hooks of the document's own fields (found by argument-dependent
 // lookup from the field list below).
-void write_value(Writer& w, const JsonValue& v) { write_json_value(w, v); }
+void write_value(Writer& w, const JsonValue& v) { w.value(v.get()); }
 Result<void> read_value(ValueRef v, JsonValue& out) {
     out = TARNOLITE_TRY(read_json_value(v));
     return {};

@@ -1,5 +1,9 @@
 #include "tarnolite/doc/text_json.hpp"
 
+#include <fmt/format.h>
+
+#include <nlohmann/json.hpp>
+
 #include "record_json.hpp"
 #include "tarnolite/doc/char_style_json.hpp"
 #include "tarnolite/doc/para_style_json.hpp"
@@ -71,6 +75,26 @@ Result<TextRun> read_run(ValueRef v) {
         return {};
     }));
     return run;
+}
+
+void write_run(Writer& w, const TextRun& run) {
+    w.begin_object();
+    w.key("text");
+    w.string(run.text);
+    w.key("style");
+    write_char_style(w, run.style);
+    if (run.inline_art) {
+        w.key("inline");
+        w.begin_object();
+        w.key("symbol");
+        w.string(run.inline_art->symbol);
+        w.key("scale");
+        w.f64(run.inline_art->scale);
+        w.key("baseline_shift");
+        w.f64(run.inline_art->baseline_shift);
+        w.end_object();
+    }
+    w.end_object();
 }
 
 // "shrinkText" carries its minimum percentage as a struct variant's fields.
@@ -283,29 +307,27 @@ Result<std::vector<TextRun>> read_text_runs(ValueRef v) { return tarnolite_json:
 
 void write_text_runs(Writer& w, const std::vector<TextRun>& runs) {
     w.begin_array();
-    for (const auto& run : runs) {
-        w.begin_object();
-        w.key("text");
-        w.string(run.text);
-        w.key("style");
-        write_char_style(w, run.style);
-        if (run.inline_art) {
-            w.key("inline");
-            w.begin_object();
-            w.key("symbol");
-            w.string(run.inline_art->symbol);
-            w.key("scale");
-            w.f64(run.inline_art->scale);
-            w.key("baseline_shift");
-            w.f64(run.inline_art->baseline_shift);
-            w.end_object();
-        }
-        w.end_object();
-    }
+    for (const auto& run : runs) write_run(w, run);
     w.end_array();
 }
 
 Result<std::optional<InlineArt>> read_inline_art(ValueRef v) { return read_opt(v, read_inline_record); }
+
+Result<nlohmann::json> runs_value(const std::vector<TextRun>& runs) {
+    nlohmann::json out;
+    Writer w(out);
+    w.begin_array();
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const std::uint64_t before = w.non_finite_count();
+        write_run(w, runs[i]);
+        if (w.non_finite_count() != before) {
+            return std::unexpected(
+                Error::custom(fmt::format("run {} cannot be written: it holds a number that is not finite", i)));
+        }
+    }
+    w.end_array();
+    return out;
+}
 
 Result<AreaOptions> read_area_options(ValueRef v) {
     AreaOptions a;

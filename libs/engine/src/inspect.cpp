@@ -10,7 +10,6 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "char_look.hpp"
 #include "neighbours.hpp"
 #include "tarnolite/doc/char_style.hpp"
 #include "tarnolite/doc/document.hpp"
@@ -216,8 +215,7 @@ json rect_json(const std::optional<tarnolite_geom::Rect>& rect) {
 
 std::optional<StrokeLayer> node_stroke(const Node& node) {
     if (const auto* text = node.kind.if_text()) {
-        const tarnolite_doc::text::CharStyle fallback;
-        return charlook::stroke_layer(text->runs.empty() ? fallback : text->runs.front().style);
+        return text->first_style().stroke_layer();
     }
     if (const StrokeLayer* top = node.appearance.stroke()) return *top;
     return std::nullopt;

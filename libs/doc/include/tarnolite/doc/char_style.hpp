@@ -3,6 +3,11 @@
 // and capitals, OpenType features, the applied named style, the script
 // position and the character alignment. A plain value: copies are deep,
 // equality compares all 28 fields (floats exactly, so a NaN never equals).
+//
+// A run's fill and outline live in the style, not in an appearance stack;
+// appearance(), basic_appearance(), stroke_layer() and set_stroke_layer() are
+// the one bridge through which drawing, export, outlining and the paint
+// commands see and change them as appearance items.
 #pragma once
 
 #include <optional>
@@ -14,11 +19,18 @@
 #include "tarnolite/doc/dash.hpp"
 #include "tarnolite/doc/stroke.hpp"
 
+namespace tarnolite_doc::appearance {
+struct Appearance;
+}
+
 namespace tarnolite_doc::text {
+
+// The font style a character style names when it names none.
+inline std::string regular() { return "Regular"; }
 
 struct CharStyle {
     std::string font_family = "Source Sans 3";
-    std::string font_style = "Regular";
+    std::string font_style = regular();
     std::optional<std::string> font_version;
     double size = 12.0;
     // Absent: automatic leading, 1.2 × size.
@@ -54,6 +66,19 @@ struct CharStyle {
     CharAlign char_align = CharAlign::RomanBaseline;
 
     bool operator==(const CharStyle&) const = default;
+
+    // The fill item, and above it a stroke item only when `stroke` is a
+    // paint and `stroke_width` is above 0 (a NaN width draws no outline).
+    appearance::Appearance appearance() const;
+    // The fill item and the stroke item, always both.
+    appearance::Appearance basic_appearance() const;
+    // The outline as a stroke item: paint, width, cap, join, miter limit,
+    // dash and overprint from the style, every other field at its default.
+    // Answers for any style: whether an outline is drawn is the caller's test.
+    appearance::StrokeLayer stroke_layer() const;
+    // Stores the item's paint, width, cap, join, miter limit and dash; the
+    // rest of the item (its overprint included) has no place in a style.
+    void set_stroke_layer(const appearance::StrokeLayer& layer);
 };
 
 }  // namespace tarnolite_doc::text

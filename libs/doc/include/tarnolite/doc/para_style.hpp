@@ -1,16 +1,14 @@
 // Paragraph attributes (justification, indents and spacing, hyphenation, the
 // line composer, tab stops, the followed style's name, the Japanese
-// composition rules, direction and leading model), tab stops, and named text
-// style definitions. Plain values: copies are deep, equality compares every
-// member (lengths by value, so a NaN never equals and 0 equals -0).
+// composition rules, direction and leading model) and tab stops. Plain
+// values: copies are deep, equality compares every member (lengths by value,
+// so a NaN never equals and 0 equals -0).
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "tarnolite/doc/json_value.hpp"
 
 namespace tarnolite_doc::text {
 
@@ -66,14 +64,6 @@ struct ParaStyle {
     Kinsoku kinsoku = Kinsoku::Hard;
 
     bool operator==(const ParaStyle&) const = default;
-};
-
-// A named character or paragraph style of the document.
-struct TextStyleDef {
-    std::string name;
-    JsonValue attrs;
-
-    bool operator==(const TextStyleDef&) const = default;
 };
 
 }  // namespace tarnolite_doc::text

@@ -32,6 +32,9 @@ void write_text_kind(tarnolite_json::Writer& w, const TextKind& kind);
 [[nodiscard]] tarnolite_json::Result<std::vector<TextRun>> read_text_runs(tarnolite_json::ValueRef v);
 void write_text_runs(tarnolite_json::Writer& w, const std::vector<TextRun>& runs);
 [[nodiscard]] tarnolite_json::Result<std::optional<InlineArt>> read_inline_art(tarnolite_json::ValueRef v);
+// A run list as an in-memory value (keys sorted); fails when run i holds a
+// number without a JSON form, which would not read back.
+[[nodiscard]] tarnolite_json::Result<nlohmann::json> runs_value(const std::vector<TextRun>& runs);
 
 [[nodiscard]] tarnolite_json::Result<AreaOptions> read_area_options(tarnolite_json::ValueRef v);
 void write_area_options(tarnolite_json::Writer& w, const AreaOptions& area);

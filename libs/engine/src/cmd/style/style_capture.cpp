@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "char_look.hpp"
 
 namespace tarnolite_engine::cmd::style {
 
@@ -65,7 +64,7 @@ Appearance captured(const Node& object) {
     }
     if (const auto* text = object.kind.if_text()) {
         if (text->runs.empty()) return copy;
-        copy.items = charlook::basic_appearance(text->runs.front().style).items;
+        copy.items = text->runs.front().style.basic_appearance().items;
         if (copy.has_placed_gradient()) {
             const tarnolite_geom::Rect bounds = text->layout_bounds ? *text->layout_bounds : text->estimate_bounds();
             copy.rebase_gradients(bounds, UNIT_BOX);
