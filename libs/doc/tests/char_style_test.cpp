@@ -9,6 +9,9 @@
 
 #include "tarnolite/doc/appearance.hpp"
 #include "tarnolite/doc/char_style.hpp"
+#include "tarnolite/doc/doc_json.hpp"
+#include "tarnolite/doc/document.hpp"
+#include "tarnolite/json/error.hpp"
 
 namespace tarnolite_doc::text {
 namespace {
@@ -142,8 +145,15 @@ TEST(CharStyleLook, PaintsAreCopies) {
 }
 
 TEST(CharPositionLayout, SizesAndOffsets) {
-    const ScriptMetrics doc_default;
-    EXPECT_EQ(doc_default, (ScriptMetrics{58.3, 33.3}));
+    // A new document's settings, and the setup read in its array form.
+    const Document doc = Document::create(100, 100);
+    EXPECT_EQ(doc.setup.superscript, (ScriptMetrics{58.3, 33.3}));
+    EXPECT_EQ(doc.setup.subscript, (ScriptMetrics{58.3, 33.3}));
+    const auto read = read_document_text(
+        R"({"version":1,"artboards":[],"layers":[],"next_id":1,"setup":{"superscript":[50,20],"subscript":{"size":60,"position":25}}})");
+    ASSERT_TRUE(read) << read.error().message();
+    EXPECT_EQ(read->setup.superscript, (ScriptMetrics{50, 20}));
+    EXPECT_EQ(read->setup.subscript, (ScriptMetrics{60, 25}));
     struct Row {
         std::string name;
         CharPosition position;
