@@ -52,13 +52,16 @@ TEST(Hyphen, ExceptionsComeFirst) {
 TEST(Hyphen, BreaksMapToGlyphs) {
     hyphen::set_hyphenation_exceptions("");
     const std::string text = "(hyphenation),";
-    layout::Ctx ctx(db(), point(text), LayoutOptions{});
+    // The pass reads the object in place: it must outlive the context.
+    const TextObject object = point(text);
+    layout::Ctx ctx(db(), object, LayoutOptions{});
     const auto glyphs = ctx.shape_para(0, text.size(), nullptr);
     ASSERT_EQ(glyphs.size(), text.size());
     // "(hyphe|na|tion),": the n after "hyphe" is glyph 6, the t after
     // "hyphena" glyph 8.
     EXPECT_EQ(layout::hyphen_breaks(text, glyphs, 0, glyphs.size()), (std::vector<std::size_t>{6, 8}));
-    layout::Ctx digits(db(), point("abc1defgh"), LayoutOptions{});
+    const TextObject with_digit = point("abc1defgh");
+    layout::Ctx digits(db(), with_digit, LayoutOptions{});
     const auto g2 = digits.shape_para(0, 9, nullptr);
     EXPECT_TRUE(layout::hyphen_breaks("abc1defgh", g2, 0, g2.size()).empty());
 }
@@ -96,7 +99,8 @@ TEST(Japanese, UprightInVerticalText) {
     // An ideograph stands upright, a Latin letter lies on its side; a
     // bracket only when shaping gave it a vertical form (Source Sans 3 has
     // none, so its nominal glyph stays and it is set sideways).
-    layout::Ctx ctx(db(), point("漢A「"), LayoutOptions{});
+    const TextObject object = point("漢A「");
+    layout::Ctx ctx(db(), object, LayoutOptions{});
     auto g = ctx.shape_para(0, ctx.text.size(), nullptr);
     ASSERT_EQ(g.size(), 3u);
     EXPECT_TRUE(layout::stands_upright(g[0]));
