@@ -122,6 +122,34 @@ void GradientGeom::transform(const tarnolite_geom::Affine& xf, GradientKind kind
     aspect = length > 1e-12 ? other / length : 1.0;
 }
 
+double GradientGeom::param_at(GradientKind kind, Point p) const {
+    const Vec2 d = end - start;
+    const double dd = d.hypot2();
+    if (dd < 1e-18) return 0.0;
+    if (kind != GradientKind::Radial) return (p - start).dot(d) / dd;
+    if (!(std::fabs(aspect) * dd > 1e-18)) return 0.0;
+    // Into the frame where the ellipse is the unit circle at the origin.
+    const Vec2 across{-d.y, d.x};
+    auto unit = [&](Point q) {
+        const Vec2 u = q - start;
+        return Vec2{u.dot(d) / dd, u.dot(across) / (dd * aspect)};
+    };
+    const Vec2 q = unit(p);
+    if (!focal) return q.hypot();
+    // Circles from the focal point (radius 0) to the unit circle: the
+    // point lies on the one of parameter t where |q - f (1 - t)| = t.
+    const Vec2 f = unit(*focal);
+    const Vec2 w = q - f;
+    const double a = f.dot(f) - 1.0;
+    const double b = 2.0 * w.dot(f);
+    const double c = w.dot(w);
+    if (std::fabs(a) < 1e-12) return b != 0.0 ? -c / b : 0.0;
+    const double disc = std::max(b * b - 4.0 * a * c, 0.0);
+    const double t1 = (-b - std::sqrt(disc)) / (2.0 * a);
+    const double t2 = (-b + std::sqrt(disc)) / (2.0 * a);
+    return std::max(t1, t2);
+}
+
 GradientGeom GradientPaint::resolve(const tarnolite_geom::Rect& bounds) const {
     if (geom) return *geom;
     const double theta = angle * DEG_TO_RAD;

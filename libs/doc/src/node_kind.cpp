@@ -104,3 +104,19 @@ bool PatternDef::operator==(const PatternDef& o) const {
 }
 
 }  // namespace tarnolite_doc::pattern
+
+namespace tarnolite_doc::pattern {
+
+PatternDef PatternDef::with_art(std::string name, node::ChildList art) {
+    PatternDef def;
+    def.name = std::move(name);
+    std::optional<tarnolite_geom::Rect> bounds;
+    for (const node::NodePtr& n : art) {
+        if (n) node::union_into(bounds, n->visual_bounds());
+    }
+    def.tile = bounds.value_or(tarnolite_geom::Rect{0.0, 0.0, 10.0, 10.0});
+    def.art = std::move(art);
+    return def;
+}
+
+}  // namespace tarnolite_doc::pattern

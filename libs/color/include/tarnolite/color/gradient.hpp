@@ -96,6 +96,13 @@ struct GradientGeom {
     // Maps the geometry into the transform's target space so that every point
     // keeps its offset (linear) or the ellipse follows its image (radial).
     void transform(const tarnolite_geom::Affine& xf, GradientKind kind);
+
+    // The gradient parameter at a point: for a linear gradient the
+    // projection on start→end in its units; for a radial one the elliptic
+    // distance from the centre in radii, or, with a focal point, the
+    // parameter of the circle through the point seen from the focal point.
+    // 0 for a degenerate geometry.
+    double param_at(GradientKind kind, tarnolite_geom::Point p) const;
 };
 
 struct GradientPaint {

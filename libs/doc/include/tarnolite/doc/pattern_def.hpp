@@ -36,6 +36,10 @@ struct PatternDef {
 
     // Field by field; the art by content.
     bool operator==(const PatternDef& other) const;
+
+    // A pattern swatch of that name and art, its tile the art's bounds (0, 0
+    // to 10, 10 without art), every other setting at its default.
+    static PatternDef with_art(std::string name, node::ChildList art);
 };
 
 struct PatternEdit {
