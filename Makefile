@@ -8,7 +8,7 @@ export CCACHE_BASEDIR    := $(CURDIR)
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 export CCACHE_NOHASHDIR  := true
 
-.PHONY: all setup configure build run test bench clean
+.PHONY: all setup configure build run test bench clean svg-conformance
 
 all: build
 
@@ -40,6 +40,13 @@ run: build
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# The resvg test suite through `convert`, scored against its reference
+# images (not part of `make test`; the suite is read from ../shared).
+svg-conformance: build
+	@cmake --build $(BUILD) --target svg_png_diff >/dev/null
+	@python3 tests/conformance/resvg_suite.py --cli $(CLI) --diff $(abspath $(BUILD))/tests/conformance/svg_png_diff \
+	    --out $(abspath $(BUILD))/svg-conformance --jobs $(JOBS)
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done

@@ -10,7 +10,7 @@ packages=(
   # libraries
   nlohmann-json3-dev libfmt-dev zlib1g-dev libdeflate-dev libicu-dev
   libcairo2-dev libpng-dev libjpeg62-turbo-dev libgif-dev libwebp-dev libtiff-dev liblcms2-dev
-  libharfbuzz-dev
+  libharfbuzz-dev libexpat1-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # peer tools the font tests and benchmarks compare against
@@ -18,6 +18,8 @@ packages=(
   # polygon clipping: the area oracle of the path-operation tests and the
   # peer of their benchmark (never linked into the program)
   libpolyclipping-dev
+  # oracles and peers of the SVG tests and benchmarks
+  librsvg2-bin mupdf-tools hyperfine
 )
 
 # npm fetches the built-in fonts (scripts/fetch-fonts.sh); any npm will do.

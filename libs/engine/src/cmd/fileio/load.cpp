@@ -16,6 +16,7 @@
 #include "tarnolite/engine/cmd/fileio/psdread.hpp"
 #include "tarnolite/engine/cmd/fileio/raster_import.hpp"
 #include "tarnolite/engine/cmd/fileio/registry.hpp"
+#include "tarnolite/engine/cmd/fileio/svgimport.hpp"
 #include "tarnolite/engine/cmd/fileio/unsupported.hpp"
 #include "tarnolite/engine/command.hpp"
 #include "tarnolite/engine/session.hpp"
@@ -266,12 +267,17 @@ EngineResult<Loaded> load_with(std::string_view name, Bytes bytes, const pdfimpo
         const auto ext = extension(name);
         loaded.converted = read->info.version < tarnolite_format::CURRENT_VERSION || read->info.legacy_word ||
                            (ext && (*ext == "galvinthorp" || *ext == "ombrelune"));
+    } else if (f.id == "svg" || f.id == "svgz") {
+        auto read = svgimport::import(name, bytes);
+        if (!read) return std::unexpected(std::move(read).error());
+        loaded.document = std::move(read->document);
+        loaded.warnings = std::move(read->warnings);
     } else if (f.raster) {
         auto doc = raster_doc(shown, bytes);
         if (!doc) return std::unexpected(std::move(doc).error());
         loaded.document = std::move(*doc);
     } else {
-        // PDF, AI, SVG, DXF, the metafiles and Affinity files: their readers
+        // PDF, AI, DXF, the metafiles and Affinity files: their readers
         // are not part of the program yet.
         return std::unexpected(cannot_open_yet(f));
     }

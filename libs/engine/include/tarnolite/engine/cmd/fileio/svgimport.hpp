@@ -1,0 +1,35 @@
+// The SVG route of opening: SVG or SVGZ bytes into a document, with linked
+// image files read beside or below the file's folder.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "tarnolite/doc/document.hpp"
+#include "tarnolite/doc/links.hpp"
+#include "tarnolite/engine/engine_error.hpp"
+
+namespace tarnolite_engine::cmd::fileio::svgimport {
+
+struct Read {
+    tarnolite_doc::Document document;
+    std::vector<std::string> warnings;
+};
+
+// `name` is the path as given (or the inline data's name); relative image
+// references resolve against its folder.
+[[nodiscard]] EngineResult<Read> import(std::string_view name, std::span<const std::uint8_t> bytes);
+
+// The linked-file reader the SVG importer gets: the file's bytes and its
+// link record (absolute path, time stamp, size, content hash), or nothing
+// when it cannot be stamped or read.
+std::optional<std::pair<std::vector<std::uint8_t>, tarnolite_doc::links::LinkInfo>> read_linked(std::string_view path);
+
+// The lower-case hexadecimal FNV-1a hash of the bytes, without leading zeros.
+std::string content_hash(std::span<const std::uint8_t> bytes);
+
+}  // namespace tarnolite_engine::cmd::fileio::svgimport
