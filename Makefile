@@ -23,20 +23,22 @@ configure: setup $(BUILD)/build.ninja
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# A real job: a new two-artboard A4 document, its units set, a step that
-# takes the first step's result ($$0.index is "$0.index" once make is done
-# with it), saved natively and exported as a PNG; one JSON line per step.
+# A real job: the example drawing (examples/badge.svg: shapes, a gradient, a
+# clip, a group with opacity, text) opened, its units set, its text and its
+# paths looked up, saved natively and exported as a PNG; one JSON line per
+# step.
 CLI := $(abspath $(BUILD))/apps/tarnolite-cli/tarnolite-cli
 RUN_DIR := $(abspath $(BUILD))/run
 
 run: build
 	@mkdir -p $(RUN_DIR)
 	@cd $(RUN_DIR) && $(CLI) run \
-	    --cmd file.new --params '{"title":"Poster","width":"210 mm","height":"297 mm","artboards":2}' \
+	    --cmd document.open --params '{"path":"$(CURDIR)/examples/badge.svg"}' \
 	    --cmd document.setUnits --params '{"units":"Millimeters"}' \
-	    --cmd document.activate --params '{"index":"$$0.index"}' \
-	    --export poster.tarnolite --export poster.png
-	@echo "wrote $(RUN_DIR)/poster.tarnolite and $(RUN_DIR)/poster.png"
+	    --cmd document.find --params '{"kind":"Type"}' \
+	    --cmd document.find --params '{"kind":"Path"}' \
+	    --export badge.tarnolite --export badge.png
+	@echo "wrote $(RUN_DIR)/badge.tarnolite and $(RUN_DIR)/badge.png"
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
