@@ -9,7 +9,8 @@ bool ByteCursor::looking_at(std::string_view text) const noexcept {
 }
 
 ReadResult<void> ByteCursor::seek(std::uint64_t pos) {
-    if (pos > m_data.size()) return std::unexpected(cut_short());
+    // The data ends before the place sought: it is cut short at its end.
+    if (pos > m_data.size()) return std::unexpected(ReaderError(ReadErrorKind::Truncated, std::string(m_cut_short), m_origin + m_data.size()));
     m_pos = static_cast<std::size_t>(pos);
     return {};
 }

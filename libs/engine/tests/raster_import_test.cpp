@@ -12,7 +12,7 @@
 
 #include "psd_support.hpp"
 #include "tarnolite/color/cms/cms.hpp"
-#include "tarnolite/engine/cmd/fileio/ppi.hpp"
+#include "tarnolite/codec/resolution.hpp"
 #include "tarnolite/render/encode/bmp.hpp"
 #include "tarnolite/render/encode/gif.hpp"
 #include "tarnolite/render/encode/jpeg.hpp"
@@ -22,7 +22,7 @@
 namespace tarnolite_engine::cmd::fileio::load {
 namespace {
 
-using tarnolite_engine::testing::PsdBuilder;
+using tarnolite_codec::testing::PsdBuilder;
 using Data = std::vector<std::uint8_t>;
 namespace encode = tarnolite_render::encode;
 
@@ -194,7 +194,7 @@ TEST(RasterImport, ContentKeysAndRefusals) {
 
 TEST(RasterImport, AnImageOpensAtItsDeclaredResolution) {
     const Data plain = encode::png::encode(pixels(300, 150), 300, 150, {}).value();
-    const Data at_144 = ppi::with_png_resolution(plain, 144.0, 144.0);
+    const Data at_144 = tarnolite_codec::ppi::with_png_resolution(plain, 144.0, 144.0);
     struct Case {
         const Data& file;
         double scale;

@@ -3,8 +3,8 @@
 // the veil of dimmed layers, clipped single images, and image-trace views.
 #include <cmath>
 
-#include "decode_image.hpp"
 #include "renderer_state.hpp"
+#include "tarnolite/codec/decode_image.hpp"
 #include "tarnolite/color/color.hpp"
 #include "tarnolite/doc/document.hpp"
 #include "tarnolite/render/paint.hpp"
@@ -28,7 +28,7 @@ raster::PixmapPtr Renderer::image_pixmap(const std::map<std::string, tarnolite_d
     if (!colour) {
         const auto blob = images.find(key);
         if (blob == images.end() || !blob->second.data) return nullptr;
-        auto decoded = detail::decode_image(*blob->second.data);
+        auto decoded = tarnolite_codec::decode_image(*blob->second.data);
         if (!decoded) return nullptr;
         auto pixmap = paint::pixmap_of(decoded->width, decoded->height, std::move(decoded->rgba));
         if (!pixmap) return nullptr;

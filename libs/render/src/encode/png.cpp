@@ -342,16 +342,6 @@ void chunk_text(Bytes& buffer, const char* type, std::span<const std::uint8_t> d
 
 }  // namespace
 
-void chunk(Bytes& buffer, const std::array<char, 4>& type, std::span<const std::uint8_t> data) {
-    put_u32be(buffer, static_cast<std::uint32_t>(data.size()));
-    const std::size_t type_at = buffer.size();
-    for (char c : type) buffer.push_back(static_cast<std::uint8_t>(c));
-    put_bytes(buffer, data);
-    uLong crc = crc32(0, nullptr, 0);
-    crc = crc32_z(crc, buffer.data() + type_at, 4 + data.size());
-    put_u32be(buffer, static_cast<std::uint32_t>(crc));
-}
-
 std::vector<std::uint8_t> pack(std::span<const std::uint8_t> indexes, std::uint32_t width, std::uint32_t height,
                                std::uint8_t bit_depth) {
     if (bit_depth >= 8) return {indexes.begin(), indexes.end()};
@@ -371,22 +361,6 @@ std::vector<std::uint8_t> pack(std::span<const std::uint8_t> indexes, std::uint3
             dst[x / per_byte] |= static_cast<std::uint8_t>((indexes[i] & mask) << (8 - (j + 1) * bit_depth));
         }
     }
-    return out;
-}
-
-Bytes phys_chunk(double x_ppi, double y_ppi) {
-    const auto per_metre = [](double ppi) -> std::uint32_t {
-        const double v = std::round(ppi / 0.0254);
-        if (!(v >= 1.0)) return 1;
-        if (v >= 4294967295.0) return 0xFFFFFFFFu;
-        return static_cast<std::uint32_t>(v);
-    };
-    Bytes data;
-    put_u32be(data, per_metre(x_ppi));
-    put_u32be(data, per_metre(y_ppi));
-    put_u8(data, 1);
-    Bytes out;
-    chunk_text(out, "pHYs", data);
     return out;
 }
 

@@ -66,7 +66,8 @@ public:
 
     // ---- moving
 
-    // To `pos` (at most the size: standing at the end is allowed).
+    // To `pos` (at most the size: standing at the end is allowed). Past the
+    // end, the error's offset is the end of the data.
     [[nodiscard]] ReadResult<void> seek(std::uint64_t pos);
     [[nodiscard]] ReadResult<void> skip(std::uint64_t count);
     // A copy standing at `pos`; this cursor does not move.

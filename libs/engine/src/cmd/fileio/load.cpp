@@ -9,11 +9,12 @@
 #include "cmd/fileio/file_stem.hpp"
 #include "cmd/fileio/utf8_text.hpp"
 #include "tarnolite/base/internal_error.hpp"
+#include "tarnolite/codec/psd.hpp"
+#include "tarnolite/codec/sniff.hpp"
 #include "tarnolite/engine/cmd/fileio/files.hpp"
 #include "tarnolite/engine/cmd/fileio/losses.hpp"
 #include "tarnolite/engine/cmd/fileio/native.hpp"
 #include "tarnolite/engine/cmd/fileio/pdfimport.hpp"
-#include "tarnolite/engine/cmd/fileio/psdread.hpp"
 #include "tarnolite/engine/cmd/fileio/raster_import.hpp"
 #include "tarnolite/engine/cmd/fileio/registry.hpp"
 #include "tarnolite/engine/cmd/fileio/svgimport.hpp"
@@ -146,25 +147,17 @@ std::string file_name(std::string_view name) {
 // ---- detection
 
 std::optional<ImageCodecFormat> guess_image_format(Bytes b) {
-    if (starts_with(b, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A})) return ImageCodecFormat{"png", ext::PNG};
-    if (starts_with(b, {0xFF, 0xD8, 0xFF})) return ImageCodecFormat{"jpeg", ext::JPG};
-    if (starts_with(b, "GIF87a") || starts_with(b, "GIF89a")) return ImageCodecFormat{"gif", ext::GIF};
-    if (b.size() >= 12 && starts_with(b, "RIFF") && starts_with(b.subspan(8), "WEBP")) {
-        return ImageCodecFormat{"webp", ext::WEBP};
+    const std::optional<std::string_view> name = tarnolite_codec::sniff_image_format(b);
+    if (!name) return std::nullopt;
+    static constexpr std::pair<std::string_view, std::span<const std::string_view>> EXTENSIONS[]{
+        {"png", ext::PNG},   {"jpeg", ext::JPG},    {"gif", ext::GIF}, {"webp", ext::WEBP},
+        {"tiff", ext::TIFF}, {"bmp", ext::BMP},     {"ico", ext::ICO}, {"qoi", ext::QOI},
+        {"hdr", ext::HDR},   {"openexr", ext::EXR}, {"dds", ext::DDS}, {"farbfeld", ext::FARBFELD},
+        {"pnm", ext::PNM},   {"avif", ext::AVIF},
+    };
+    for (const auto& [codec_name, extensions] : EXTENSIONS) {
+        if (codec_name == *name) return ImageCodecFormat{codec_name, extensions};
     }
-    if (starts_with(b, {'I', 'I', 0x2A, 0x00}) || starts_with(b, {'M', 'M', 0x00, 0x2A}) ||
-        starts_with(b, {'I', 'I', 0x2B, 0x00}) || starts_with(b, {'M', 'M', 0x00, 0x2B})) {
-        return ImageCodecFormat{"tiff", ext::TIFF};
-    }
-    if (starts_with(b, "BM")) return ImageCodecFormat{"bmp", ext::BMP};
-    if (starts_with(b, {0x00, 0x00, 0x01, 0x00})) return ImageCodecFormat{"ico", ext::ICO};
-    if (starts_with(b, "qoif")) return ImageCodecFormat{"qoi", ext::QOI};
-    if (starts_with(b, "#?RADIANCE") || starts_with(b, "#?RGBE")) return ImageCodecFormat{"hdr", ext::HDR};
-    if (starts_with(b, {0x76, 0x2F, 0x31, 0x01})) return ImageCodecFormat{"openexr", ext::EXR};
-    if (starts_with(b, "DDS ")) return ImageCodecFormat{"dds", ext::DDS};
-    if (starts_with(b, "farbfeld")) return ImageCodecFormat{"farbfeld", ext::FARBFELD};
-    if (b.size() >= 2 && b[0] == 'P' && b[1] >= '1' && b[1] <= '7') return ImageCodecFormat{"pnm", ext::PNM};
-    if (b.size() >= 12 && starts_with(b.subspan(4), "ftypavif")) return ImageCodecFormat{"avif", ext::AVIF};
     return std::nullopt;
 }
 
@@ -217,7 +210,7 @@ const Format* detect(std::string_view name, Bytes bytes) {
         return &registered("dxf");
     }
     // 7. Layered raster documents.
-    if (psdread::is_psd(bytes)) return &registered(psdread::is_psb(bytes) ? "psb" : "psd");
+    if (tarnolite_codec::psd::is_psd(bytes)) return &registered(tarnolite_codec::psd::is_psb(bytes) ? "psb" : "psd");
     // 8. What the raster codec recognises.
     if (const auto guessed = guess_image_format(bytes)) {
         if (const Format* f = image_format(*guessed)) return f;

@@ -67,7 +67,7 @@ std::string file_name(std::string_view name);
 // ---- detection
 
 // A format as the raster codec names it from a file's content, with the
-// extensions it knows for it, most usual first.
+// extensions the program knows for it, most usual first.
 struct ImageCodecFormat {
     std::string_view name;
     std::span<const std::string_view> extensions;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tarnolite/codec/png_chunk.hpp"
 #include "tarnolite/render/encode/encode_error.hpp"
 #include "tarnolite/render/encode/quantize.hpp"
 
@@ -64,7 +65,7 @@ struct TextPair {
                                         const PngOptions& options);
 
 // Appends one complete chunk: length, type, data, CRC-32 of type and data.
-void chunk(Bytes& buffer, const std::array<char, 4>& type, std::span<const std::uint8_t> data);
+using tarnolite_codec::png::chunk;
 
 // Rows of max(width, 1) indexes packed at 1, 2 or 4 bits, the first pixel in
 // the most significant bits, each row starting on a new byte. At 8 bits the
@@ -73,7 +74,7 @@ std::vector<std::uint8_t> pack(std::span<const std::uint8_t> indexes, std::uint3
                                std::uint8_t bit_depth);
 
 // The complete pHYs chunk (21 bytes) for two resolutions in pixels per inch.
-Bytes phys_chunk(double x_ppi, double y_ppi);
+using tarnolite_codec::png::phys_chunk;
 
 // The PNG with the chunks inserted right after IHDR; anything that is not a
 // PNG comes back unchanged.

@@ -1,8 +1,8 @@
 // Raster image import: the bytes of an image file become an image a document
 // can embed, and the document an image file opens as. PNG, JPEG, GIF, WebP
 // and CMYK TIFF files are kept byte for byte (only their headers are read);
-// every other image, PSD and PSB included, is decoded to 8-bit RGBA and
-// stored as PNG. Failures are plain messages.
+// every other image, PSD and PSB included, is decoded to 8-bit RGBA by the
+// codec library and stored as PNG. Failures are the readers' sentences.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "tarnolite/codec/image.hpp"
 #include "tarnolite/doc/document.hpp"
 #include "tarnolite/doc/image_blob.hpp"
 #include "tarnolite/engine/engine_error.hpp"
@@ -20,13 +21,7 @@
 namespace tarnolite_engine::cmd::fileio::load {
 
 // The memory a decode may use; lowerable in tests.
-struct RasterLimits {
-    // Pixels a decoded image may hold at 4 bytes each, and the PSD budget of
-    // its planes plus its RGBA buffer.
-    std::uint64_t bytes = 2'147'483'648ULL;
-    // Pixels of a CMYK TIFF with an alpha channel converted here.
-    std::uint64_t cmyka_pixels = 67'108'864ULL;
-};
+using tarnolite_codec::RasterLimits;
 
 struct RasterImage {
     // Pixels per inch across and down, as the file declares them.

@@ -1,22 +1,19 @@
 // The PSD and PSB reader: header checks in their order, the resolution and
 // transparency found before the image data, and the three compressions.
-#include "tarnolite/engine/cmd/fileio/psdread.hpp"
+#include "tarnolite/codec/psd.hpp"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include "psd_support.hpp"
 
-namespace tarnolite_engine::cmd::fileio::psdread {
+namespace tarnolite_codec::psd {
 namespace {
 
-using tarnolite_engine::testing::PsdBuilder;
+using tarnolite_codec::testing::PsdBuilder;
 using Data = std::vector<std::uint8_t>;
 
-std::expected<PsdHeader, std::string> read_header(const Data& bytes) {
-    Reader reader{bytes, 0};
-    return header(reader);
-}
+ReadResult<PsdHeader> read_header(const Data& bytes) { return header(bytes); }
 
 TEST(PsdRead, HeaderChecksInOrder) {
     struct Case {
@@ -59,19 +56,19 @@ TEST(PsdRead, HeaderChecksInOrder) {
         const auto got = read_header(c.psd.bytes());
         if (c.error) {
             ASSERT_FALSE(got);
-            EXPECT_EQ(got.error(), c.error);
+            EXPECT_EQ(got.error().message(), c.error);
         } else {
-            ASSERT_TRUE(got) << got.error();
+            ASSERT_TRUE(got) << got.error().message();
         }
     }
     const auto duotone = read_header(with([](PsdBuilder& b) { b.mode = 8, b.channels = 1; }).bytes());
     EXPECT_EQ(duotone->mode, PsdMode::Grayscale);
 
     // A whole header with nothing after it fails at the first section.
-    EXPECT_EQ(read_header(PsdBuilder{}.header_only()).error(), "the PSD file is cut short");
+    EXPECT_EQ(read_header(PsdBuilder{}.header_only()).error().message(), "the PSD file is cut short");
     Data short_header = PsdBuilder{}.header_only();
     short_header.resize(20);
-    EXPECT_EQ(read_header(short_header).error(), "the PSD file is cut short");
+    EXPECT_EQ(read_header(short_header).error().message(), "the PSD file is cut short");
 
     PsdBuilder psb;
     psb.version = 2;
@@ -148,7 +145,7 @@ TEST(PsdRead, PackBitsRowsAreFoundByTheirCounts) {
     // Row 1: a literal of 3 whose bytes run out after one.
     image.insert(image.end(), {2, 5});
     const auto planes = channel_data(image, two_rows(), 1, 4);
-    ASSERT_TRUE(planes) << planes.error();
+    ASSERT_TRUE(planes) << planes.error().message();
     EXPECT_EQ(*planes, (Data{9, 9, 9, 9, 5, 0, 0, 0}));
 
     // The same with 32-bit counts in a PSB.
@@ -158,7 +155,7 @@ TEST(PsdRead, PackBitsRowsAreFoundByTheirCounts) {
     PsdBuilder::be(psb, 2, 4);
     psb.insert(psb.end(), {253, 1, 253, 2});
     const auto big = channel_data(psb, two_rows(1, true), 1, 4);
-    ASSERT_TRUE(big) << big.error();
+    ASSERT_TRUE(big) << big.error().message();
     EXPECT_EQ(*big, (Data{1, 1, 1, 1, 2, 2, 2, 2}));
 
     // The whole table must be there even when fewer planes are asked for.
@@ -166,10 +163,10 @@ TEST(PsdRead, PackBitsRowsAreFoundByTheirCounts) {
     PsdBuilder::be(short_table, 1, 2);
     PsdBuilder::be(short_table, 0, 2);
     PsdBuilder::be(short_table, 0, 2);
-    EXPECT_EQ(channel_data(short_table, two_rows(2), 1, 4).error(), "the PSD file is cut short");
+    EXPECT_EQ(channel_data(short_table, two_rows(2), 1, 4).error().message(), "the PSD file is cut short");
     Data overrun = image;
     overrun[3] = 50;
-    EXPECT_EQ(channel_data(overrun, two_rows(), 1, 4).error(), "the PSD file is cut short");
+    EXPECT_EQ(channel_data(overrun, two_rows(), 1, 4).error().message(), "the PSD file is cut short");
 }
 
 Data zipped(const Data& plain, std::uint16_t compression) {
@@ -190,7 +187,7 @@ TEST(PsdRead, RawAndZippedPlanes) {
     raw.insert(raw.end(), plain.begin(), plain.end());
     EXPECT_EQ(channel_data(raw, two_rows(), 1, 4).value(), plain);
     raw.pop_back();
-    EXPECT_EQ(channel_data(raw, two_rows(), 1, 4).error(), "the PSD file is cut short");
+    EXPECT_EQ(channel_data(raw, two_rows(), 1, 4).error().message(), "the PSD file is cut short");
 
     EXPECT_EQ(channel_data(zipped(plain, 2), two_rows(), 1, 4).value(), plain);
     // Prediction: each byte after the first of a row adds the previous one.
@@ -202,17 +199,17 @@ TEST(PsdRead, RawAndZippedPlanes) {
               (Data{0x00, 0x01, 0x00, 0x00, 0, 0, 0, 0}));
     PsdHeader thirty_two = two_rows();
     thirty_two.depth = 32;
-    EXPECT_EQ(channel_data(zipped(plain, 3), thirty_two, 1, 4).error(),
+    EXPECT_EQ(channel_data(zipped(plain, 3), thirty_two, 1, 4).error().message(),
               "zipped 32-bit PSD image data with prediction can't be read");
 
-    EXPECT_EQ(channel_data(zipped({1, 2, 3}, 2), two_rows(), 1, 4).error(), "the PSD file is cut short");
+    EXPECT_EQ(channel_data(zipped({1, 2, 3}, 2), two_rows(), 1, 4).error().message(), "the PSD file is cut short");
     Data corrupt = zipped(plain, 2);
     corrupt[2] ^= 0xFF;
-    EXPECT_TRUE(channel_data(corrupt, two_rows(), 1, 4).error().starts_with("the PSD file's image data can't be read: "));
-    EXPECT_EQ(channel_data(Data{0, 4}, two_rows(), 1, 4).error(),
+    EXPECT_TRUE(channel_data(corrupt, two_rows(), 1, 4).error().message().starts_with("the PSD file's image data can't be read: "));
+    EXPECT_EQ(channel_data(Data{0, 4}, two_rows(), 1, 4).error().message(),
               "the PSD file's image data uses an unknown compression (4)");
-    EXPECT_EQ(channel_data(Data{0}, two_rows(), 1, 4).error(), "the PSD file is cut short");
+    EXPECT_EQ(channel_data(Data{0}, two_rows(), 1, 4).error().message(), "the PSD file is cut short");
 }
 
 }  // namespace
-}  // namespace tarnolite_engine::cmd::fileio::psdread
+}  // namespace tarnolite_codec::psd

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace tarnolite_engine::testing {
+namespace tarnolite_codec::testing {
 
 struct PsdBuilder {
     std::uint16_t version = 1;
@@ -89,4 +89,4 @@ struct PsdBuilder {
     }
 };
 
-}  // namespace tarnolite_engine::testing
+}  // namespace tarnolite_codec::testing

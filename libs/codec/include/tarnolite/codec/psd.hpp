@@ -2,36 +2,27 @@
 // or its large variant PSB (version 2): the header, the three length-prefixed
 // sections before the image data, the declared resolution, whether the
 // merged image carries a transparency plane, and the merged image's planes,
-// decompressed. Layer records are never decoded: the merged composite at the
-// end of the file is the picture that is imported.
+// decompressed, and that merged image as straight RGBA. Layer records are
+// never decoded: the merged composite at the end of the file is the picture
+// that is imported.
 //
-// Numbers in the format are big-endian. Every failure is a plain message; no
-// input makes a reader abort, and nothing survives between calls.
+// Numbers in the format are big-endian. No input makes a reader abort, and
+// nothing survives between calls.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <expected>
 #include <optional>
 #include <span>
-#include <string>
-#include <utility>
 #include <vector>
 
-namespace tarnolite_engine::cmd::fileio::psdread {
+#include "tarnolite/base/reader_error.hpp"
+#include "tarnolite/codec/image.hpp"
+
+namespace tarnolite_codec::psd {
 
 using Bytes = std::span<const std::uint8_t>;
-
-// A big-endian cursor over the whole file.
-struct Reader {
-    Bytes data;
-    std::size_t pos = 0;
-
-    [[nodiscard]] std::expected<std::uint16_t, std::string> u16();
-    [[nodiscard]] std::expected<std::uint32_t, std::string> u32();
-    // A length (64-bit when `long_length`, else 32-bit), then that many bytes.
-    [[nodiscard]] std::expected<Bytes, std::string> section(bool long_length);
-};
+using tarnolite_base::ReadResult;
 
 enum class PsdMode : std::uint8_t { Bitmap, Grayscale, Indexed, Rgb, Cmyk, Lab };
 
@@ -39,6 +30,10 @@ struct PsdHeader {
     Bytes color_mode_data;
     Bytes image_resources;
     Bytes layer_and_mask;
+    // From the compression code to the end of the file.
+    Bytes image_data;
+    // Where `image_data` starts in the file.
+    std::uint64_t image_data_offset = 0;
     std::uint16_t channels = 0;
     std::uint32_t width = 0;
     std::uint32_t height = 0;
@@ -57,13 +52,12 @@ bool is_psd(Bytes bytes);
 // `is_psd` with version 2.
 bool is_psb(Bytes bytes);
 
-// Validates and reads everything up to the image data; the reader is left at
-// its first byte.
-[[nodiscard]] std::expected<PsdHeader, std::string> header(Reader& reader);
+// Validates and reads everything up to the image data.
+[[nodiscard]] ReadResult<PsdHeader> header(Bytes file);
 
 // The resolution the image resources declare, pixels per inch (across,
 // down); none on any problem.
-std::optional<std::pair<double, double>> resolution(Bytes file);
+std::optional<Resolution> resolution(Bytes file);
 
 // Whether the merged image's first plane after the colour planes is
 // transparency, judged from the layer and mask information.
@@ -72,9 +66,13 @@ bool merged_alpha(Bytes layer_and_mask, bool psb);
 // `planes` planes of `height` rows of `row_bytes` bytes each, plane after
 // plane, decompressed from the image data (the compression code first).
 // `planes` must not exceed the header's channels.
-[[nodiscard]] std::expected<std::vector<std::uint8_t>, std::string> channel_data(Bytes image_data,
-                                                                                  const PsdHeader& header,
-                                                                                  std::size_t planes,
-                                                                                  std::size_t row_bytes);
+[[nodiscard]] ReadResult<std::vector<std::uint8_t>> channel_data(Bytes image_data, const PsdHeader& header,
+                                                                 std::size_t planes, std::size_t row_bytes);
 
-}  // namespace tarnolite_engine::cmd::fileio::psdread
+// The merged image as straight RGBA: colour modes converted (CMYK through
+// the working CMYK space, Lab through D50), transparency taken from the
+// white it was composited on. The budget (planes plus the RGBA buffer) is
+// checked before any pixel is read.
+[[nodiscard]] ReadResult<DecodedImage> decode(Bytes file, const RasterLimits& limits = {});
+
+}  // namespace tarnolite_codec::psd
