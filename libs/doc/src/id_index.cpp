@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "id_map.hpp"
+#include "tarnolite/base/sole_holder.hpp"
 #include "tarnolite/doc/node.hpp"
 
 namespace tarnolite_doc {
@@ -459,7 +460,7 @@ void IdIndex::before_change(const ChildList& layers) {
 }
 
 IdIndex::State& IdIndex::own() {
-    if (m_state.use_count() > 1) m_state = std::make_shared<State>(*m_state);
+    if (!tarnolite_base::sole_holder(m_state)) m_state = std::make_shared<State>(*m_state);
     return *m_state;
 }
 

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tarnolite/base/sole_holder.hpp"
+
 namespace tarnolite_doc {
 
 JsonValue::JsonValue() = default;
@@ -20,7 +22,7 @@ const nlohmann::json& JsonValue::get() const {
 nlohmann::json& JsonValue::get_mut() {
     if (!m_value) {
         m_value = std::make_shared<nlohmann::json>();
-    } else if (m_value.use_count() != 1) {
+    } else if (!tarnolite_base::sole_holder(m_value)) {
         m_value = std::make_shared<nlohmann::json>(*m_value);
     }
     return *m_value;

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "tarnolite/base/sole_holder.hpp"
 #include "text_util.hpp"
 
 namespace tarnolite_doc::node {
@@ -120,7 +121,7 @@ std::optional<std::string> Node::url() const {
 }
 
 Node& make_mut(NodePtr& slot) {
-    if (slot.use_count() != 1) slot = std::make_shared<Node>(*slot);
+    if (!tarnolite_base::sole_holder(slot)) slot = std::make_shared<Node>(*slot);
     // The slot is now the only holder of a node that was created non-const.
     return const_cast<Node&>(*slot);
 }
