@@ -1,12 +1,12 @@
 #include "gzip.hpp"
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
 #include <limits>
 
 #include <libdeflate.h>
 #include <zlib.h>
+
+#include "tarnolite/base/parallel.hpp"
 
 namespace tarnolite_format::gzip {
 
@@ -17,7 +17,6 @@ constexpr std::size_t SLICE = std::size_t{1} << 30;
 // Compression works on slices of this size, several at once.
 constexpr std::size_t SLICE_BYTES = std::size_t{1} << 20;
 constexpr std::size_t DICTIONARY = 32768;
-constexpr std::size_t MAX_THREADS = 8;
 
 std::string zlib_text(const z_stream& z, int code, const char* fallback) {
     if (z.msg != nullptr) return z.msg;
@@ -193,20 +192,7 @@ std::expected<std::vector<std::uint8_t>, std::string> gzip_member(std::span<cons
         const std::size_t begin = i * SLICE_BYTES;
         slices[i] = deflate_slice(body, begin, std::min(body.size(), begin + SLICE_BYTES), level);
     };
-    const std::size_t threads = std::min<std::size_t>(
-        {count, MAX_THREADS, std::max<std::size_t>(1, std::thread::hardware_concurrency())});
-    if (threads <= 1) {
-        for (std::size_t i = 0; i < count; ++i) run(i);
-    } else {
-        std::atomic<std::size_t> next{0};
-        const auto worker = [&] {
-            for (std::size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) run(i);
-        };
-        std::vector<std::jthread> pool;
-        pool.reserve(threads - 1);
-        for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(worker);
-        worker();
-    }
+    tarnolite_base::parallel_for(count, 1 + tarnolite_base::helper_threads(), [&](std::size_t i, std::size_t) { run(i); });
 
     std::vector<std::uint8_t> out = {0x1F, 0x8B, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF};
     std::size_t total = out.size() + 8;

@@ -4,10 +4,10 @@
 
 #include <chrono>
 #include <cmath>
-#include <future>
 
 #include "renderer_state.hpp"
 #include "tarnolite/base/internal_error.hpp"
+#include "tarnolite/base/parallel.hpp"
 #include "tarnolite/doc/document.hpp"
 #include "tarnolite/render/hooks.hpp"
 #include "tarnolite/render/raster_size.hpp"
@@ -192,9 +192,10 @@ std::vector<std::uint8_t> Renderer::draw_frame(const Frame& frame, std::uint32_t
     // A threaded frame's buffer is made, and its memory cleared, on another
     // thread while the drawing is recorded on this one.
     const std::size_t bytes = std::size_t{width} * height * 4;
-    std::future<std::vector<std::uint8_t>> buffer;
-    if (s.render_settings.threads != 0)
-        buffer = std::async(std::launch::async, [bytes] { return std::vector<std::uint8_t>(bytes); });
+    std::vector<std::uint8_t> buffer;
+    tarnolite_base::TaskGroup clearing;
+    const bool threaded = s.render_settings.threads != 0;
+    if (threaded) clearing.run([&buffer, bytes] { buffer = std::vector<std::uint8_t>(bytes); });
     std::optional<raster::Context>& slot = s.render_settings.threads != 0 ? s.threaded_context : s.context;
     std::optional<raster::Context> ctx = std::move(slot);
     slot.reset();
@@ -250,7 +251,8 @@ std::vector<std::uint8_t> Renderer::draw_frame(const Frame& frame, std::uint32_t
     }
 
     ctx->flush();
-    std::vector<std::uint8_t> pixels = buffer.valid() ? buffer.get() : std::vector<std::uint8_t>(bytes);
+    clearing.wait();
+    std::vector<std::uint8_t> pixels = threaded ? std::move(buffer) : std::vector<std::uint8_t>(bytes);
     TARNOLITE_CHECK(ctx->depth() == 0);
     ctx->rasterize(pixels, s.render_settings.raster());
     slot = std::move(ctx);

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <thread>
 
+#include "tarnolite/base/parallel.hpp"
 #include "threads_rule.hpp"
 
 namespace tarnolite_render {
@@ -14,7 +15,7 @@ namespace detail {
 
 std::uint16_t thread_count(std::int32_t override_count, std::optional<std::string_view> env, unsigned processors) {
     if (override_count >= 0) return static_cast<std::uint16_t>(std::min(override_count, 64));
-    if (!env) return processors == 0 ? 0 : static_cast<std::uint16_t>(std::min(processors - 1, 4u));
+    if (!env) return static_cast<std::uint16_t>(tarnolite_base::helper_threads(processors));
     // An optional "+" and decimal digits only, at most 65535; anything else
     // (bytes that are not text included) gives 0.
     std::string_view text = *env;

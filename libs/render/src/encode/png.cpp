@@ -11,7 +11,7 @@
 
 #include "encode/bytes_out.hpp"
 #include "encode/utf8.hpp"
-#include "encode/parallel.hpp"
+#include "tarnolite/base/parallel.hpp"
 
 namespace tarnolite_render::encode::png {
 namespace {
@@ -194,7 +194,7 @@ void filter_image(std::span<const std::uint8_t> pixels, std::size_t w, std::size
     const std::size_t block_rows = std::max<std::size_t>(1, FILTER_BLOCK / (length + 1));
     const std::size_t blocks = (h + block_rows - 1) / block_rows;
     const std::vector<std::uint8_t> zeros(length, 0);
-    parallel_for(blocks, threaded ? encode_threads() : 1, [&](std::size_t block) {
+    tarnolite_base::parallel_for(blocks, threaded ? 1 + tarnolite_base::helper_threads() : 1, [&](std::size_t block, std::size_t) {
         RowFilter filter(length, bpp);
         const std::size_t first = block * block_rows;
         const std::size_t last = std::min(h, first + block_rows);
@@ -249,7 +249,7 @@ EncodeResult<ZlibStream> deflate_stream(std::span<const std::uint8_t> raw) {
     }
     std::vector<uLong> adlers(count);
     std::vector<std::string> errors(count);
-    parallel_for(count, encode_threads(), [&](std::size_t i) {
+    tarnolite_base::parallel_for(count, 1 + tarnolite_base::helper_threads(), [&](std::size_t i, std::size_t) {
         const std::size_t begin = i * DEFLATE_PIECE;
         const std::size_t end = std::min(raw.size(), begin + DEFLATE_PIECE);
         const bool last = i + 1 == count;

@@ -6,11 +6,9 @@
 // source images (sampler.cpp), and every layer's surface is limited to the
 // device box of its content within the tile.
 #include <cairo.h>
-#include <emmintrin.h>
 
 #include <algorithm>
 #include <atomic>
-#include <barrier>
 #include <bit>
 #include <cstring>
 #include <deque>
@@ -22,9 +20,11 @@
 
 #include "raster/display_list.hpp"
 #include "raster/far_path.hpp"
+#include "raster/lanes.hpp"
 #include "raster/sampler.hpp"
 #include "raster/scan.hpp"
 #include "tarnolite/base/internal_error.hpp"
+#include "tarnolite/base/parallel.hpp"
 #include "tarnolite/color/blend/blend.hpp"
 
 static_assert(std::endian::native == std::endian::little, "native ARGB32 words are assumed little-endian");
@@ -405,7 +405,7 @@ private:
             }
             state.store(BUILT, std::memory_order_release);
         } else {
-            while (state.load(std::memory_order_acquire) != BUILT) _mm_pause();
+            while (state.load(std::memory_order_acquire) != BUILT) lanes::pause();
         }
         return result;
     }
@@ -1065,27 +1065,8 @@ void render_tile(const DisplayList& list, std::span<const std::uint32_t> picks, 
     }
     // Native ARGB32 words lie in memory as B, G, R, A: swap to R, G, B, A,
     // four words at a time.
-    const __m128i keep = _mm_set1_epi32(static_cast<int>(0xff00ff00u)), low = _mm_set1_epi32(0xff);
-    const auto swapped = [](std::uint32_t w) {
-        return (w & 0xff00ff00u) | ((w >> 16) & 0xffu) | ((w & 0xffu) << 16);
-    };
-    for (std::int32_t y = tile.y0; y < tile.y1; ++y) {
-        std::uint8_t* p = out.data() + std::size_t(y) * stride + std::size_t(tile.x0) * 4;
-        std::int32_t x = 0;
-        for (; x + 4 <= tile.width(); x += 4, p += 16) {
-            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            const __m128i r = _mm_or_si128(_mm_and_si128(w, keep),
-                                           _mm_or_si128(_mm_and_si128(_mm_srli_epi32(w, 16), low),
-                                                        _mm_slli_epi32(_mm_and_si128(w, low), 16)));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), r);
-        }
-        for (; x < tile.width(); ++x, p += 4) {
-            std::uint32_t w = 0;
-            std::memcpy(&w, p, 4);
-            w = swapped(w);
-            std::memcpy(p, &w, 4);
-        }
-    }
+    for (std::int32_t y = tile.y0; y < tile.y1; ++y)
+        lanes::to_rgba(out.data() + std::size_t(y) * stride + std::size_t(tile.x0) * 4, tile.width());
 }
 
 }  // namespace
@@ -1096,71 +1077,30 @@ void replay(const DisplayList& list, std::span<std::uint8_t> out, std::uint16_t 
     const std::vector<Box> tiles =
         tiles_of(static_cast<std::int32_t>(list.width), static_cast<std::int32_t>(list.height), threads);
     const cairo_antialias_t smooth = settings.quality ? CAIRO_ANTIALIAS_BEST : CAIRO_ANTIALIAS_DEFAULT;
-    const std::size_t helpers = std::min<std::size_t>(threads, tiles.size() > 0 ? tiles.size() - 1 : 0);
+    // The calling thread and up to `threads` helpers, no more than there are tiles.
+    const std::size_t workers = std::min<std::size_t>(std::size_t{threads} + 1, std::max<std::size_t>(tiles.size(), 1));
     const std::size_t count = list.commands.size();
     // Every thread bins a part of the list; once all are done the shared
     // outlines' slots are laid out, and the tiles are drawn.
     Binning binning;
-    binning.parts.resize(helpers + 1);
+    const std::size_t parts = workers;
+    binning.parts.resize(parts);
     binning.users.assign(count, 0);
     binning.facts.assign(count, 0);
-    std::optional<StrokeCoverages> strokes;
-    std::optional<SharedEdges> shared;
-    std::atomic<std::size_t> next_part{0};
-    std::atomic<std::size_t> next{0};
-    std::exception_ptr failure;
-    std::mutex failure_mutex;
-    const auto fail = [&] {
-        const std::lock_guard lock(failure_mutex);
-        if (!failure) failure = std::current_exception();
-    };
-    std::barrier binned(static_cast<std::ptrdiff_t>(helpers + 1), [&]() noexcept {
-        try {
-            if (!failure) {
-                strokes.emplace(list, binning.users, smooth);
-                shared.emplace(binning.users);
-            }
-        } catch (...) {
-            fail();
-        }
+    tarnolite_base::parallel_for(parts, workers, [&](std::size_t c, std::size_t) {
+        bin_commands(list, tiles, count * c / parts, count * (c + 1) / parts, smooth, settings.skip_hidden,
+                     binning.parts[c], binning);
     });
-    const auto work = [&] {
-        const std::size_t parts = binning.parts.size();
-        for (std::size_t c = next_part++; c < parts; c = next_part++) {
-            try {
-                bin_commands(list, tiles, count * c / parts, count * (c + 1) / parts, smooth, settings.skip_hidden,
-                             binning.parts[c], binning);
-            } catch (...) {
-                fail();
-            }
-        }
-        binned.arrive_and_wait();
-        if (!strokes || !shared) return;
-        ScanScratch scan;
-        std::vector<std::uint32_t> picks;
-        for (std::size_t k = next++; k < tiles.size(); k = next++) {
-            try {
-                picks.clear();
-                for (const auto& part : binning.parts) picks.insert(picks.end(), part[k].begin(), part[k].end());
-                render_tile(list, picks, binning.facts, out, tiles[k], smooth, *strokes, *shared, scan);
-            } catch (...) {
-                fail();
-            }
-        }
-    };
-    std::vector<std::thread> workers;
-    workers.reserve(helpers);
-    try {
-        for (std::size_t i = 0; i < helpers; ++i) workers.emplace_back(work);
-    } catch (...) {
-        // Threads that were not made cannot meet the others: nothing is
-        // drawn, and the frame fails once those started are done.
-        fail();
-        for (std::size_t i = workers.size(); i < helpers; ++i) binned.arrive_and_drop();
-    }
-    work();
-    for (auto& t : workers) t.join();
-    if (failure) std::rethrow_exception(failure);
+    StrokeCoverages strokes(list, binning.users, smooth);
+    SharedEdges shared(binning.users);
+    std::vector<ScanScratch> scans(workers);
+    std::vector<std::vector<std::uint32_t>> picks(workers);
+    tarnolite_base::parallel_for(tiles.size(), workers, [&](std::size_t k, std::size_t worker) {
+        auto& mine = picks[worker];
+        mine.clear();
+        for (const auto& part : binning.parts) mine.insert(mine.end(), part[k].begin(), part[k].end());
+        render_tile(list, mine, binning.facts, out, tiles[k], smooth, strokes, shared, scans[worker]);
+    });
 }
 
 }  // namespace tarnolite_render::raster::detail
