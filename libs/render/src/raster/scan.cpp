@@ -7,8 +7,6 @@
 #include <numbers>
 #include <type_traits>
 
-#include <emmintrin.h>
-
 namespace tarnolite_render::raster::detail {
 
 using tarnolite_geom::Affine;
@@ -190,36 +188,6 @@ void add_clipped_piece(float* row, float& carry, std::uint8_t* marks, float xa, 
     if (lo < 0.0f) carry += d * ((std::min(hi, 0.0f) - lo) / span);
     const float a = std::max(lo, 0.0f), b = std::min(hi, limit);
     if (b > a) add_piece(row, marks, a, b, d * ((b - a) / span));
-}
-
-// Running sums of a block of cells from `acc` (each lane holding the sum so
-// far), written as coverage bytes; the cells are cleared for the next use.
-[[gnu::always_inline]] inline __m128 sum_block(float* cells, std::uint8_t* out, __m128 acc) {
-    static_assert(MARK_CELLS == 8);
-    const __m128 sign = _mm_set1_ps(-0.0f), one = _mm_set1_ps(1.0f), k255 = _mm_set1_ps(255.0f),
-                 half = _mm_set1_ps(0.5f);
-    __m128i words[2];
-    for (int k = 0; k < 2; ++k) {
-        __m128 v = _mm_loadu_ps(cells + 4 * k);
-        v = _mm_add_ps(v, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 4)));
-        v = _mm_add_ps(v, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 8)));
-        v = _mm_add_ps(v, acc);
-        acc = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3));
-        const __m128 c = _mm_add_ps(_mm_mul_ps(_mm_min_ps(_mm_andnot_ps(sign, v), one), k255), half);
-        words[k] = _mm_cvttps_epi32(c);
-        _mm_storeu_ps(cells + 4 * k, _mm_setzero_ps());
-    }
-    const __m128i shorts = _mm_packs_epi32(words[0], words[1]);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(shorts, shorts));
-    return acc;
-}
-
-// The coverage byte of a sum, by the same steps as sum_block.
-std::uint8_t coverage_byte(__m128 acc) {
-    const __m128 c = _mm_add_ps(
-        _mm_mul_ps(_mm_min_ps(_mm_andnot_ps(_mm_set1_ps(-0.0f), acc), _mm_set1_ps(1.0f)), _mm_set1_ps(255.0f)),
-        _mm_set1_ps(0.5f));
-    return static_cast<std::uint8_t>(_mm_cvtsi128_si32(_mm_cvttps_epi32(c)));
 }
 
 }  // namespace
@@ -623,36 +591,9 @@ void scan_rows(const EdgeList& list, FillRule rule, const Box& box, ScanScratch&
 
 namespace {
 
-// x·a / 255 on 16-bit lanes, rounded as the backend rounds: t = x·a + 128,
-// then (t + t / 256) / 256.
-[[gnu::always_inline]] inline __m128i mul_lanes(__m128i x, __m128i a) {
-    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, a), _mm_set1_epi16(0x80));
-    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-}
-
-// Four pixels at once, each with its own coverage byte of `m4`: the source
-// scaled by the coverage, then source-over with a saturating add, with the
-// backend's own 8-bit steps.
-[[gnu::always_inline]] inline __m128i over4(__m128i d, std::uint32_t m4, __m128i src16) {
-    const __m128i zero = _mm_setzero_si128();
-    __m128i m = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(m4)), zero);
-    m = _mm_unpacklo_epi16(m, m);
-    const __m128i s_lo = mul_lanes(src16, _mm_unpacklo_epi32(m, m));
-    const __m128i s_hi = mul_lanes(src16, _mm_unpackhi_epi32(m, m));
-    // 255 minus each scaled source's alpha, on all four lanes of its pixel.
-    const __m128i full = _mm_set1_epi16(255);
-    const __m128i i_lo = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(s_lo, 0xff), 0xff));
-    const __m128i i_hi = _mm_sub_epi16(full, _mm_shufflehi_epi16(_mm_shufflelo_epi16(s_hi, 0xff), 0xff));
-    const __m128i d_lo = mul_lanes(_mm_unpacklo_epi8(d, zero), i_lo);
-    const __m128i d_hi = mul_lanes(_mm_unpackhi_epi8(d, zero), i_hi);
-    return _mm_adds_epu8(_mm_packus_epi16(s_lo, s_hi), _mm_packus_epi16(d_lo, d_hi));
-}
-
 }  // namespace
 
 void composite_solid(std::uint32_t* dst, const std::uint8_t* alpha, std::int32_t n, std::uint32_t src) {
-    const __m128i src16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(src)), _mm_setzero_si128());
-    const __m128i src4 = _mm_set1_epi32(static_cast<int>(src));
     // An opaque source replaces what lies below without reading it.
     const bool opaque = (src >> 24) == 255;
     std::int32_t i = 0;
@@ -661,11 +602,10 @@ void composite_solid(std::uint32_t* dst, const std::uint8_t* alpha, std::int32_t
         std::memcpy(&m4, alpha + i, 4);
         // Uncovered: the gap inside a stroke's outline.
         if (m4 == 0) continue;
-        auto* p = reinterpret_cast<__m128i*>(dst + i);
         if (m4 == 0xffffffffu && opaque) {
-            _mm_storeu_si128(p, src4);
+            std::fill_n(dst + i, 4, src);
         } else {
-            _mm_storeu_si128(p, over4(_mm_loadu_si128(p), m4, src16));
+            lanes::over4(dst + i, m4, src);
         }
     }
     if (i < n) {
@@ -676,8 +616,7 @@ void composite_solid(std::uint32_t* dst, const std::uint8_t* alpha, std::int32_t
         if (m4 == 0) return;
         std::uint32_t four[4] = {};
         std::memcpy(four, dst + i, rest * 4);
-        const __m128i done = over4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(four)), m4, src16);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(four), done);
+        lanes::over4(four, m4, src);
         std::memcpy(dst + i, four, rest * 4);
     }
 }
@@ -688,39 +627,19 @@ bool PixelTarget::holds(const Box& b) const {
 
 namespace {
 
-// What source-over of a solid colour needs, worked out once per shape.
-struct SolidSource {
-    __m128i src16;
-    __m128i src4;
-    // 255 minus the source's alpha on every lane.
-    __m128i inv16;
-    bool opaque = false;
-
-    explicit SolidSource(std::uint32_t src)
-        : src16(_mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(src)), _mm_setzero_si128())),
-          src4(_mm_set1_epi32(static_cast<int>(src))),
-          inv16(_mm_set1_epi16(static_cast<short>(255 - (src >> 24)))),
-          opaque((src >> 24) == 255) {}
-};
-
 // Eight pixels through their coverage bytes `m8`, four at a time.
-[[gnu::always_inline]] inline void over8(std::uint32_t* dst, std::uint64_t m8, const SolidSource& source) {
+[[gnu::always_inline]] inline void over8(std::uint32_t* dst, std::uint64_t m8, std::uint32_t src, bool opaque) {
     for (int h = 0; h < 2; ++h) {
         const auto m4 = static_cast<std::uint32_t>(m8 >> (32 * h));
         // Uncovered: the gap inside a stroke's outline.
         if (m4 == 0) continue;
-        auto* p = reinterpret_cast<__m128i*>(dst + 4 * h);
+        std::uint32_t* four = dst + 4 * h;
         if (m4 != 0xffffffffu) {
-            _mm_storeu_si128(p, over4(_mm_loadu_si128(p), m4, source.src16));
-        } else if (source.opaque) {
-            _mm_storeu_si128(p, source.src4);
+            lanes::over4(four, m4, src);
+        } else if (opaque) {
+            std::fill_n(four, 4, src);
         } else {
-            // Fully covered: the source as it is over what lies below, the
-            // same steps as over4 with a coverage of 255.
-            const __m128i d = _mm_loadu_si128(p), zero = _mm_setzero_si128();
-            const __m128i d_lo = mul_lanes(_mm_unpacklo_epi8(d, zero), source.inv16);
-            const __m128i d_hi = mul_lanes(_mm_unpackhi_epi8(d, zero), source.inv16);
-            _mm_storeu_si128(p, _mm_adds_epu8(source.src4, _mm_packus_epi16(d_lo, d_hi)));
+            lanes::over4_full(four, src);
         }
     }
 }
@@ -754,7 +673,7 @@ void fill_area(const EdgeList& list, const Box& box, ScanScratch& s, const Pixel
     const bool whole_last = target.holds({wx0, ry0, wx0 + static_cast<std::int32_t>(cells), ry1});
     // Rows at a time: as many as keep the cells within a core's first cache.
     const auto chunk = static_cast<std::int32_t>(std::clamp<std::size_t>(16384 / cells, 1, 64));
-    const SolidSource source(src);
+    const bool opaque = (src >> 24) == 255;
     for (std::int32_t c0 = ry0; c0 < ry1; c0 += chunk) {
         const std::int32_t c1 = std::min(ry1, c0 + chunk);
         const auto rows = std::size_t(c1 - c0);
@@ -819,20 +738,19 @@ void fill_area(const EdgeList& list, const Box& box, ScanScratch& s, const Pixel
         for (std::int32_t y = c0; y < c1; ++y) {
             if (skip && skip[y - c0]) continue;
             const std::uint32_t* hidden_row = skip ? hidden->row(y) : nullptr;
-            const __m128i after = _mm_set1_epi32(hidden ? static_cast<int>(hidden->position) : 0);
             float* row = s.area.data() + std::size_t(y - c0) * cells;
             const std::uint8_t* marks = s.marks.data() + std::size_t(y - c0) * marks_per_row;
             std::uint32_t* pixels = target.at(wx0, y);
-            __m128 acc = _mm_set1_ps(s.carry[std::size_t(y - c0)]);
+            float acc = s.carry[std::size_t(y - c0)];
             // The coverage of the blocks no edge touched: the sum so far.
-            std::uint64_t between = 0x0101010101010101ull * coverage_byte(acc);
+            std::uint64_t between = 0x0101010101010101ull * lanes::coverage_byte(acc);
             for (std::size_t m = 0; m < marks_per_row; ++m) {
                 std::uint8_t bytes[MARK_CELLS];
                 std::uint64_t m8 = between;
                 if (marks[m]) {
-                    acc = sum_block(row + m * MARK_CELLS, bytes, acc);
+                    acc = lanes::sum_block(row + m * MARK_CELLS, bytes, acc);
                     std::memcpy(&m8, bytes, MARK_CELLS);
-                    between = 0x0101010101010101ull * coverage_byte(acc);
+                    between = 0x0101010101010101ull * lanes::coverage_byte(acc);
                 }
                 const std::size_t k0 = m * MARK_CELLS;
                 if (m8 == 0 || k0 >= n) continue;
@@ -844,22 +762,18 @@ void fill_area(const EdgeList& list, const Box& box, ScanScratch& s, const Pixel
                     // (nothing of them is drawn).
                     const auto x = wx0 + static_cast<std::int32_t>(k0);
                     const std::int32_t first = x >> 2;
-                    const __m128i values =
-                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(hidden_row + (first - hidden->g0)));
-                    const __m128i starts = _mm_add_epi32(_mm_set1_epi32(first * 4), _mm_setr_epi32(0, 4, 8, 12));
-                    const __m128i gone = _mm_or_si128(_mm_cmpgt_epi32(values, after),
-                                                      _mm_cmpgt_epi32(starts, _mm_set1_epi32(wx1 - 1)));
-                    const int bits = _mm_movemask_ps(_mm_castsi128_ps(gone));
+                    const int bits =
+                        lanes::hidden_groups(hidden_row + (first - hidden->g0), hidden->position, first * 4, wx1 - 1);
                     const int halves = (x & 3) == 0 ? bits : bits & (bits >> 1);
                     if (halves & 1) m8 &= ~std::uint64_t{0xffffffffu};
                     if (halves & 2) m8 &= std::uint64_t{0xffffffffu};
                     if (m8 == 0) continue;
                 }
                 if (k0 + MARK_CELLS <= n) {
-                    over8(pixels + k0, m8, source);
+                    over8(pixels + k0, m8, src, opaque);
                 } else if (whole_last) {
                     // Past the shape's last pixel: no coverage.
-                    over8(pixels + k0, m8 & (~std::uint64_t{0} >> (8 * (k0 + MARK_CELLS - n))), source);
+                    over8(pixels + k0, m8 & (~std::uint64_t{0} >> (8 * (k0 + MARK_CELLS - n))), src, opaque);
                 } else {
                     std::memcpy(bytes, &m8, MARK_CELLS);
                     composite_solid(pixels + k0, bytes, static_cast<std::int32_t>(n - k0), src);

@@ -13,8 +13,6 @@
 // tile being drawn, so the bytes stay the same whatever the thread count.
 #pragma once
 
-#include <emmintrin.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -23,6 +21,7 @@
 #include <vector>
 
 #include "raster/display_list.hpp"
+#include "raster/lanes.hpp"
 #include "tarnolite/geom/affine.hpp"
 #include "tarnolite/geom/bez_path.hpp"
 #include "tarnolite/geom/path_data.hpp"
@@ -155,11 +154,8 @@ struct HiddenGroups {
     bool covers(const std::uint32_t* row, std::int32_t x0, std::int32_t x1) const {
         std::int32_t g = (x0 >> 2) - g0;
         const std::int32_t last = ((x1 - 1) >> 2) - g0;
-        const __m128i after = _mm_set1_epi32(static_cast<int>(position));
-        for (; g + 3 <= last; g += 4) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + g));
-            if (_mm_movemask_epi8(_mm_cmpgt_epi32(v, after)) != 0xffff) return false;
-        }
+        for (; g + 3 <= last; g += 4)
+            if (!lanes::all_above(row + g, position)) return false;
         for (; g <= last; ++g)
             if (row[g] <= position) return false;
         return true;
