@@ -1,5 +1,11 @@
 # Shared build rules for every component.
 
+# Extra properties of every discovered test (the sanitizer's options).
+set(TARNOLITE_TEST_PROPERTIES "")
+if(TARNOLITE_TEST_ENVIRONMENT)
+  set(TARNOLITE_TEST_PROPERTIES PROPERTIES ENVIRONMENT "${TARNOLITE_TEST_ENVIRONMENT}")
+endif()
+
 # Warnings apply to our own code only.
 add_library(tarnolite_warnings INTERFACE)
 target_compile_options(tarnolite_warnings INTERFACE -Wall -Wextra -Werror)
@@ -41,7 +47,8 @@ function(tarnolite_library area)
     target_precompile_headers(${target}_tests REUSE_FROM tarnolite_test_pch)
     gtest_discover_tests(${target}_tests
       WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests
-      DISCOVERY_TIMEOUT 60)
+      DISCOVERY_TIMEOUT 60
+      ${TARNOLITE_TEST_PROPERTIES})
   endif()
 
   # libs/<area>/fuzz/<name>_fuzzer.cpp: a libFuzzer target. Every build replays it
@@ -58,6 +65,9 @@ function(tarnolite_library area)
     add_test(NAME ${fuzz_name}.replay
              COMMAND ${fuzz_name}_replay ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${corpus_name})
     set_tests_properties(${fuzz_name}.replay PROPERTIES TIMEOUT 300)
+    if(TARNOLITE_TEST_ENVIRONMENT)
+      set_tests_properties(${fuzz_name}.replay PROPERTIES ENVIRONMENT "${TARNOLITE_TEST_ENVIRONMENT}")
+    endif()
     if(TARNOLITE_FUZZ)
       add_executable(${fuzz_name} ${fuzzer})
       target_compile_options(${fuzz_name} PRIVATE -fsanitize=fuzzer)

@@ -362,8 +362,12 @@ TEST(PngWriter, SameInputSameBytes) {
 }
 
 // Exports of a full-screen frame must not wait on the encoder longer than on
-// the rendering; the bound here only catches a gross regression.
+// the rendering; the bound here only catches a gross regression, and means
+// nothing in a sanitizer build.
 TEST(PngWriter, EncodesAFullScreenFrameQuickly) {
+#ifdef TARNOLITE_SANITIZED
+    GTEST_SKIP() << "timings mean nothing under a sanitizer";
+#endif
     const std::uint32_t w = 2880, h = 1800;
     const Bytes px = artwork_rgba(w, h);
     const auto start = std::chrono::steady_clock::now();

@@ -117,6 +117,9 @@ TEST(RendererExport, BackgroundsByFormat) {
 // A full-screen export must not spend longer encoding than rendering. Both
 // figures are printed; the bound only catches a gross regression.
 TEST(RendererExport, PngEncodingKeepsUpWithRendering) {
+#ifdef TARNOLITE_SANITIZED
+    GTEST_SKIP() << "timings mean nothing under a sanitizer";
+#endif
     using tarnolite_doc::node::Node;
     tarnolite_doc::Document doc;
     Node layer = Node::layer(tarnolite_doc::node::NodeId{1}, "Art", tarnolite_doc::node::LayerColor::preset(0));
