@@ -109,6 +109,8 @@ ReadResult<DecodedImage> decode_jpeg(Bytes bytes, std::uint64_t max_pixels) {
     struct Work {
         jpeg_decompress_struct cinfo{};
         detail::JpegFailure err{};
+        jpeg_progress_mgr progress{};
+        bool too_many_scans = false;
         DecodedImage image;
         std::vector<std::uint8_t> row;
     };
@@ -119,9 +121,24 @@ ReadResult<DecodedImage> decode_jpeg(Bytes bytes, std::uint64_t max_pixels) {
     detail::jpeg_errors(cinfo, work->err);
     if (setjmp(work->err.jump)) {
         jpeg_destroy_decompress(&cinfo);
+        if (work->too_many_scans) {
+            return read_failure(ReadErrorKind::TooLarge,
+                                fmt::format("JPEG: the file has more than {} scans", MAX_JPEG_SCANS));
+        }
         return read_failure(ReadErrorKind::Malformed, fmt::format("JPEG: {}", work->err.text));
     }
     jpeg_create_decompress(&cinfo);
+    // libjpeg reports its progress as it reads; a scan past the limit ends
+    // the decoding through the error exit.
+    cinfo.client_data = work.get();
+    work->progress.progress_monitor = [](j_common_ptr common) {
+        auto* d = reinterpret_cast<j_decompress_ptr>(common);
+        if (d->input_scan_number <= MAX_JPEG_SCANS) return;
+        auto* w = static_cast<Work*>(d->client_data);
+        w->too_many_scans = true;
+        std::longjmp(w->err.jump, 1);
+    };
+    cinfo.progress = &work->progress;
     jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&cinfo, TRUE);
     if (!size_ok(cinfo.image_width, cinfo.image_height, max_pixels)) {
@@ -175,6 +192,75 @@ std::string gif_message(int error) {
     return fmt::format("GIF: {}", text ? text : "cannot read the file");
 }
 
+// The first frame of a GIF file: its place, its colour indices, its own
+// colours if it has any, and the transparent index the graphics control
+// extension before it names. Frames after it are never read: an animation
+// of thousands of frames costs no more than its first.
+struct GifFrame {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    const ColorMapObject* map = nullptr;
+    int transparent = -1;
+    std::vector<GifPixelType> indices;
+};
+
+ReadResult<GifFrame> read_first_frame(GifFileType* gif, std::uint64_t max_pixels) {
+    GifFrame frame;
+    bool seen_control = false;
+    for (;;) {
+        GifRecordType type = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif, &type) == GIF_ERROR) return read_failure(ReadErrorKind::Malformed, gif_message(gif->Error));
+        if (type == TERMINATE_RECORD_TYPE) return read_failure(ReadErrorKind::Malformed, gif_message(D_GIF_ERR_NO_IMAG_DSCR));
+        if (type == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* block = nullptr;
+            if (DGifGetExtension(gif, &code, &block) == GIF_ERROR)
+                return read_failure(ReadErrorKind::Malformed, gif_message(gif->Error));
+            if (code == GRAPHICS_EXT_FUNC_CODE && block && !seen_control) {
+                GraphicsControlBlock gcb;
+                if (DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_OK) {
+                    frame.transparent = gcb.TransparentColor;
+                    seen_control = true;
+                }
+            }
+            while (block) {
+                if (DGifGetExtensionNext(gif, &block) == GIF_ERROR)
+                    return read_failure(ReadErrorKind::Malformed, gif_message(gif->Error));
+            }
+            continue;
+        }
+        if (type != IMAGE_DESC_RECORD_TYPE) continue;
+        if (DGifGetImageDesc(gif) == GIF_ERROR) return read_failure(ReadErrorKind::Malformed, gif_message(gif->Error));
+        const GifImageDesc& desc = gif->Image;
+        if (desc.Width <= 0 || desc.Height <= 0) return read_failure(ReadErrorKind::Malformed, gif_message(D_GIF_ERR_IMAGE_DEFECT));
+        if (!size_ok(std::uint64_t(desc.Width), std::uint64_t(desc.Height), max_pixels))
+            return bad_size("GIF", std::uint64_t(desc.Width), std::uint64_t(desc.Height));
+        frame.left = desc.Left;
+        frame.top = desc.Top;
+        frame.width = desc.Width;
+        frame.height = desc.Height;
+        frame.map = desc.ColorMap;
+        frame.indices.resize(std::size_t(desc.Width) * std::size_t(desc.Height));
+        GifPixelType* rows = frame.indices.data();
+        if (desc.Interlace) {
+            // Rows come in four passes: every eighth from 0, every eighth
+            // from 4, every fourth from 2, every second from 1.
+            constexpr int OFFSETS[] = {0, 4, 2, 1}, JUMPS[] = {8, 8, 4, 2};
+            for (int pass = 0; pass < 4; ++pass)
+                for (int y = OFFSETS[pass]; y < desc.Height; y += JUMPS[pass])
+                    if (DGifGetLine(gif, rows + std::size_t(y) * std::size_t(desc.Width), desc.Width) == GIF_ERROR)
+                        return read_failure(ReadErrorKind::Malformed, gif_message(gif->Error));
+        } else {
+            for (int y = 0; y < desc.Height; ++y)
+                if (DGifGetLine(gif, rows + std::size_t(y) * std::size_t(desc.Width), desc.Width) == GIF_ERROR)
+                    return read_failure(ReadErrorKind::Malformed, gif_message(gif->Error));
+        }
+        return frame;
+    }
+}
+
 ReadResult<DecodedImage> decode_gif(Bytes bytes, std::uint64_t max_pixels) {
     detail::GifSource source{bytes};
     int error = 0;
@@ -191,25 +277,23 @@ ReadResult<DecodedImage> decode_gif(Bytes bytes, std::uint64_t max_pixels) {
         return bad_size("GIF", static_cast<std::uint64_t>(std::max(gif->SWidth, 0)),
                         static_cast<std::uint64_t>(std::max(gif->SHeight, 0)));
     }
-    if (DGifSlurp(gif) != GIF_OK) return read_failure(ReadErrorKind::Malformed, gif_message(gif->Error));
-    if (gif->ImageCount <= 0) return read_failure(ReadErrorKind::Malformed, "GIF: the file holds no image");
-    const SavedImage& frame = gif->SavedImages[0];
-    const ColorMapObject* map = frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap : gif->SColorMap;
-    if (!map || !frame.RasterBits) return read_failure(ReadErrorKind::Malformed, "GIF: the image has no colours");
-    int transparent = -1;
-    GraphicsControlBlock gcb;
-    if (DGifSavedExtensionToGCB(gif, 0, &gcb) == GIF_OK) transparent = gcb.TransparentColor;
+    const auto first = read_first_frame(gif, max_pixels);
+    if (!first) return std::unexpected(first.error());
+    const GifFrame& frame = *first;
+    const ColorMapObject* map = frame.map ? frame.map : gif->SColorMap;
+    if (!map) return read_failure(ReadErrorKind::Malformed, "GIF: the image has no colours");
+    const int transparent = frame.transparent;
     DecodedImage image;
     image.width = static_cast<std::uint32_t>(gif->SWidth);
     image.height = static_cast<std::uint32_t>(gif->SHeight);
     image.rgba.assign(std::size_t{image.width} * image.height * 4, 0);
-    const int fx = frame.ImageDesc.Left, fy = frame.ImageDesc.Top;
-    const int fw = frame.ImageDesc.Width, fh = frame.ImageDesc.Height;
+    const int fx = frame.left, fy = frame.top;
+    const int fw = frame.width, fh = frame.height;
     for (int y = 0; y < fh; ++y) {
         for (int x = 0; x < fw; ++x) {
             const int dx = fx + x, dy = fy + y;
             if (dx < 0 || dy < 0 || dx >= gif->SWidth || dy >= gif->SHeight) continue;
-            const int index = frame.RasterBits[std::size_t(y) * fw + x];
+            const int index = frame.indices[std::size_t(y) * std::size_t(fw) + std::size_t(x)];
             if (index == transparent || index >= map->ColorCount) continue;
             std::uint8_t* o = image.rgba.data() + (std::size_t(dy) * image.width + dx) * 4;
             o[0] = map->Colors[index].Red;
