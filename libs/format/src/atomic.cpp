@@ -58,6 +58,18 @@ IoResult<fs::path> resolve_link(const fs::path& path) {
     return target;
 }
 
+IoResult<void> check_target(const fs::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        // Missing is fine; anything else the write itself will report.
+        return {};
+    }
+    if (S_ISREG(info.st_mode)) return {};
+    if (S_ISDIR(info.st_mode)) return std::unexpected(IoError{std::error_code(EISDIR, std::generic_category()), {}});
+    return std::unexpected(IoError{std::make_error_code(std::errc::invalid_argument),
+                                   "not a regular file (a device, pipe or socket can't be read as a file)"});
+}
+
 IoResult<fs::path> temp_path(const fs::path& path) {
     const fs::path name = path.filename();
     if (name.empty() || name == "." || name == "..") {
@@ -76,6 +88,7 @@ IoResult<void> write_atomic(const fs::path& path, std::span<const std::uint8_t> 
     const auto injected = [&fault](Step step) { return fault ? fault(step) : std::error_code(); };
     auto target = resolve_link(path);
     if (!target) return std::unexpected(std::move(target.error()));
+    if (auto replaceable = check_target(*target); !replaceable) return std::unexpected(std::move(replaceable.error()));
     auto temp = temp_path(*target);
     if (!temp) return std::unexpected(std::move(temp.error()));
 

@@ -5,6 +5,9 @@
 #include <fstream>
 #include <iterator>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "tarnolite/format/atomic.hpp"
@@ -111,6 +114,51 @@ TEST_F(AtomicTest, WritesThroughSymbolicLinks) {
     EXPECT_FALSE(write_atomic(dangling, bytes("x")).has_value());
     EXPECT_TRUE(fs::is_symlink(dangling));
     EXPECT_FALSE(fs::exists(dir() / "nowhere"));
+    EXPECT_TRUE(leftovers().empty());
+}
+
+// Renaming over a device, a pipe or a socket would replace it with a plain
+// file (run as root, over a system device): anything but a missing or
+// regular target is refused before a byte is written, directly or through a
+// link, and stays what it was.
+TEST_F(AtomicTest, RefusesTargetsThatAreNotRegularFiles) {
+    const fs::path pipe = dir() / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const fs::path folder = dir() / "folder";
+    fs::create_directory(folder);
+    const fs::path socket_path = dir() / "socket";
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socket_path.string().size(), sizeof address.sun_path);
+    std::copy_n(socket_path.c_str(), socket_path.string().size(), address.sun_path);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const fs::path link = dir() / "link-to-pipe";
+    fs::create_symlink(pipe, link);
+
+    const std::string not_regular = "not a regular file (a device, pipe or socket can't be read as a file)";
+    const struct {
+        const char* name;
+        fs::path target;
+        std::string text;
+    } cases[] = {
+        {"pipe", pipe, not_regular},
+        {"socket", socket_path, not_regular},
+        {"link to a pipe", link, not_regular},
+        {"folder", folder, "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto written = write_atomic(c.target, bytes("data"));
+        ASSERT_FALSE(written.has_value());
+        EXPECT_EQ(written.error().message(), c.text);
+    }
+    ::close(sock);
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_TRUE(fs::is_socket(socket_path));
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_TRUE(leftovers().empty());
 }
 

@@ -5,6 +5,9 @@
 // disk and renames it over the target. A failure at any step deletes the
 // temporary file and leaves the target as it was (or absent). A write through
 // a symbolic link replaces the file the link leads to, never the link.
+// The target must be missing or a regular file: a folder, a device, a pipe or
+// a socket is refused before anything is written, in the words the readers
+// use, since renaming over it would replace it with a plain file.
 // `copy_new` copies a file to a path that must not exist yet and removes its
 // partial copy on failure.
 #pragma once
@@ -41,6 +44,9 @@ using FaultPoint = std::function<std::error_code(Step)>;
 
 [[nodiscard]] IoResult<std::filesystem::path> resolve_link(const std::filesystem::path& path);
 [[nodiscard]] IoResult<std::filesystem::path> temp_path(const std::filesystem::path& path);
+// Whether a write may replace `path` (links already followed): missing or a
+// regular file.
+[[nodiscard]] IoResult<void> check_target(const std::filesystem::path& path);
 [[nodiscard]] IoResult<void> write_atomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 [[nodiscard]] IoResult<void> write_atomic(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                                           const FaultPoint& fault);
