@@ -160,6 +160,8 @@ CheckResult AutomationRoots::check(std::string_view path, Access access) const {
                                            write ? "write" : "read", path));
     }
     if (path.empty()) return std::unexpected(rejected("path is empty"));
+    // Checked here, opened by the system only up to the NUL: another file.
+    if (path.find('\0') != std::string_view::npos) return std::unexpected(rejected("path holds a NUL character"));
     for (const Component& c : components(path)) {
         if (c.part == Part::Name && cmd::findfiles::rules::is_device_name(c.name)) {
             return std::unexpected(rejected(fmt::format("reserved device names are not allowed: {}", path)));

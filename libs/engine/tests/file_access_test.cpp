@@ -106,6 +106,9 @@ TEST_F(FileAccess, Checks) {
          fmt::format("automation path rejected: outside the read root {}: {}", path("read"), file)},
         {path("read/new.txt"), Access::Write, outside(path("read/new.txt"))},
         {"", Access::Write, "automation path rejected: path is empty"},
+        // Inside the root as text, but the system would open "root/sub/a".
+        {path("root/sub/a") + std::string("\0/../../../etc/passwd", 21), Access::Write,
+         "automation path rejected: path holds a NUL character"},
         // Reserved device names anywhere in the path.
         {path("root/nul.txt"), Access::Write, device(path("root/nul.txt"))},
         {path("root/con .log"), Access::Write, device(path("root/con .log"))},

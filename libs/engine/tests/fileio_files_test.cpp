@@ -52,6 +52,23 @@ TEST(FileHelpers, ReadsRegularFilesOnly) {
     }
 }
 
+// A path holding a NUL would open the file named before it, not the one
+// checked: refused by every helper, with or without roots.
+TEST(FileHelpers, RefusePathsHoldingANul) {
+    ScratchDir dir;
+    const std::string file = dir.write("a.txt", "hello");
+    const std::string with_nul = file + std::string("\0.png", 5);
+    const std::string words = "a file path can't hold a NUL character";
+    EXPECT_EQ(read_file(with_nul).error().message(), words);
+    EXPECT_EQ(write_file(with_nul, bytes_of("x")).error().message(), words);
+    EXPECT_EQ(create_dir(dir / "sub" + std::string("\0x", 2)).error().message(), words);
+    EXPECT_FALSE(file_stamp(with_nul));
+    EXPECT_EQ(*read_file(file), bytes_of("hello"));
+    file_access::with_scope(roots(dir.path().string(), dir.path().string()), [&] {
+        EXPECT_EQ(read_file(with_nul).error().message(), words);
+    });
+}
+
 TEST(FileHelpers, RootsConfineEveryAccess) {
     ScratchDir dir;
     fs::create_directories(dir.path() / "in");

@@ -32,6 +32,10 @@ std::string system_text(int error) { return std::error_code(error, std::generic_
 
 // Asks the roots in force, if any.
 file_access::CheckResult allowed(std::string_view path, file_access::Access access) {
+    // The system would open the name before the NUL, not the one checked.
+    if (path.find('\0') != std::string_view::npos) {
+        return std::unexpected(std::string("a file path can't hold a NUL character"));
+    }
     const file_access::SharedRoots roots = file_access::current();
     if (!roots) return {};
     return roots->check(path, access);
