@@ -1,5 +1,7 @@
 // Real jobs on real files: a batch that makes and saves a document, then the
 // saved file inspected and converted.
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -138,6 +140,28 @@ TEST_F(Files, ConvertRoundTripsTheNativeFile) {
     const Outcome missing = run_program({"convert", dir / "none.tarnolite", dir / "d.tarnolite"});
     EXPECT_EQ(missing.exit_code, 1);
     EXPECT_TRUE(missing.err.starts_with("tarnolite-cli: open " + (dir / "none.tarnolite") + ": ")) << missing.err;
+}
+
+// A save stopped by the file size limit fails in words and leaves neither
+// the target nor its temporary file behind; the process is not killed.
+TEST_F(Files, ASaveOverTheFileSizeLimitFailsInWords) {
+    make_document();
+    if (IsSkipped()) return;
+    // About 20 KB, the limit 1 KB.
+    const std::string copy = dir / "copy.tarnolite";
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    // The child inherits the limit; this process writes nothing meanwhile.
+    const Outcome outcome = run_program({"convert", native, copy}, {}, dir.path());
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+    EXPECT_EQ(outcome.exit_code, 1) << outcome.err;
+    EXPECT_NE(outcome.err.find("File too large"), std::string::npos) << outcome.err;
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_FALSE(entry.path().filename().string().ends_with(".tmp")) << entry.path();
 }
 
 TEST(Commands, ListsTheCatalogueThenTheHostCommands) {

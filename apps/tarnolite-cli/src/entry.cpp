@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -146,7 +147,16 @@ int main(Args args) {
     // A closed pipe must come back as EPIPE from write, not end the process
     // half-way through a line.
     std::signal(SIGPIPE, SIG_IGN);
-    const Outcome outcome = dispatch(args);
+    // A write past the file size limit must fail with "File too large"
+    // through the normal error path, which removes the temporary file,
+    // rather than end the process beside it.
+    std::signal(SIGXFSZ, SIG_IGN);
+    Outcome outcome;
+    try {
+        outcome = dispatch(args);
+    } catch (const std::bad_alloc&) {
+        outcome = std::unexpected(fmt::format("not enough memory to run `{}`", args.empty() ? "" : args.front()));
+    }
     if (outcome) return 0;
     std::fprintf(stderr, "%.*s: %s\n", int(PROGRAM.size()), PROGRAM.data(), outcome.error().c_str());
     return 1;

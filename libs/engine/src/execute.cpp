@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <new>
+
+#include <fmt/format.h>
 
 #include <nlohmann/json.hpp>
 
@@ -79,6 +82,13 @@ EngineResult<nlohmann::json> Session::execute(std::string_view id, const nlohman
         command_depth += 1;
         try {
             result = spec->run(command, params);
+        } catch (const std::bad_alloc&) {
+            // Not a bug: the machine ran out. The document is put back as
+            // for any failure, and the command says so in words.
+            command_depth = 0;
+            notes = nlohmann::json::object();
+            put_back(*this, snapshot);
+            return std::unexpected(EngineError::message_text(fmt::format("not enough memory to run `{}`", id)));
         } catch (...) {
             std::string message = guard::panic_message(std::current_exception());
             command_depth = 0;

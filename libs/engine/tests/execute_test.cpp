@@ -2,6 +2,8 @@
 // catalogue records for the length of each test.
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "engine_support.hpp"
 #include "tarnolite/base/internal_error.hpp"
 #include "tarnolite/base/try.hpp"
@@ -53,6 +55,7 @@ EngineResult<json> transform_objects(Session& s, const json& p) {
 // true) after its edit was committed.
 EngineResult<json> group_and_fail(Session& s, const json& p) {
     if (p.value("after", false)) TARNOLITE_TRY(move_objects(s, json{{"dx", 3}}));
+    if (p.value("out_of_memory", false)) throw std::bad_alloc();
     TARNOLITE_TRY(s.edit_with("Group", [](Document& d, Selection& sel) -> EngineResult<void> {
         move_right(d, 2, 100);
         sel.clear();
@@ -192,6 +195,18 @@ TEST_F(ExecuteFixture, AnInternalFailurePutsTheDocumentBack) {
     EXPECT_GT(state().revision, revision + 2);
     // The session goes on working.
     ASSERT_TRUE(s.execute("object.move", json{{"dx", 1}}));
+}
+
+// Exhausted memory is not a bug: the command answers it in words, the
+// document is put back, and the session goes on.
+TEST_F(ExecuteFixture, RunningOutOfMemoryIsAnsweredInWords) {
+    const DocPtr before = state().document;
+    const auto r = s.execute("object.group", json{{"after", true}, {"out_of_memory", true}});
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message(), "not enough memory to run `object.group`");
+    EXPECT_EQ(state().document, before);
+    EXPECT_EQ(s.command_depth, 0u);
+    EXPECT_TRUE(s.execute("object.move", json{{"dx", 1}}));
 }
 
 TEST_F(ExecuteFixture, AFailureDeepInsideIsCaughtAtTheTop) {
