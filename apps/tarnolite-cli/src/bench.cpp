@@ -12,6 +12,7 @@
 #include "tarnolite/engine/doc_state.hpp"
 #include "tarnolite/engine/session.hpp"
 #include "tarnolite/mcp/headless.hpp"
+#include "tarnolite/render/raster_size.hpp"
 #include "tarnolite/render/renderer.hpp"
 #include "tarnolite/render/threads.hpp"
 
@@ -61,6 +62,12 @@ std::expected<BenchOptions, std::string> parse(Args args) {
         }
     }
     if (!have_file) return std::unexpected("bench needs a FILE");
+    // Frames are held to the raster export limits: a frame past them would
+    // take gigabytes before drawing a pixel.
+    if (auto size = tarnolite_render::raster_size({0.0, 0.0, double(options.width), double(options.height)}, 1.0);
+        !size) {
+        return std::unexpected(size.error().message());
+    }
     return options;
 }
 

@@ -27,6 +27,13 @@ TEST(Bench, OptionsAndTheirErrors) {
         {{"a.svg", "--size", "4294967296x10"}, "bad width"},
         {{"a.svg", "--iters", "-1"}, "--iters needs a number"},
         {{"a.svg", "--iters"}, "--iters needs a number"},
+        // Frames are held to the raster export limits.
+        {{"a.svg", "--size", "100000x100000"},
+         "the image would be 100000 \u00d7 100000 pixels; raster exports are limited to 32768 pixels per side and "
+         "268 megapixels: lower the scale or resolution"},
+        {{"a.svg", "--size", "32768x8193"},
+         "the image would be 32768 \u00d7 8193 pixels; raster exports are limited to 32768 pixels per side and "
+         "268 megapixels: lower the scale or resolution"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -50,6 +57,9 @@ TEST(Bench, OptionsAndTheirErrors) {
     EXPECT_EQ(g->width, 10u);
     EXPECT_EQ(g->height, 20u);
     EXPECT_EQ(g->iterations, 9u);
+
+    const std::vector<std::string> largest{"x.svg", "--size", "16384x16384"};
+    EXPECT_TRUE(parse(largest).has_value());
 }
 
 TEST(Bench, LinesAreWordedAsPrinted) {
