@@ -24,6 +24,7 @@ constexpr std::size_t READ_BUFFER_SIZE = 8192;
 // A connected socket and the bytes read from it but not yet consumed.
 struct Remote::Connection {
     net::Socket socket;
+    std::size_t max_line = MAX_REPLY_BYTES;
     std::array<char, READ_BUFFER_SIZE> buffer{};
     std::size_t begin = 0;
     std::size_t end = 0;
@@ -37,10 +38,16 @@ struct Remote::Connection {
             const char* last = buffer.data() + end;
             for (const char* p = first; p != last; ++p) {
                 if (*p == '\n') {
+                    if (line.size() + static_cast<std::size_t>(p - first) > max_line) {
+                        return std::unexpected(fmt::format("the reply is longer than {} bytes", max_line));
+                    }
                     line.append(first, p + 1);
                     begin += static_cast<std::size_t>(p + 1 - first);
                     return line;
                 }
+            }
+            if (line.size() + static_cast<std::size_t>(last - first) > max_line) {
+                return std::unexpected(fmt::format("the reply is longer than {} bytes", max_line));
             }
             line.append(first, last);
             begin = end = 0;
@@ -83,6 +90,7 @@ std::expected<void, std::string> Remote::reconnect() {
         socket->set_receive_timeout(m_timeouts.receive);
         m_connection = std::make_unique<Connection>();
         m_connection->socket = std::move(*socket);
+        m_connection->max_line = m_timeouts.max_reply;
         return {};
     }
     return std::unexpected(std::move(failure));

@@ -19,8 +19,9 @@ using testing::FakePeer;
 using testing::parse;
 using Act = FakePeer::Act;
 
-// Short enough to keep the tests fast, long enough for a loaded machine.
-constexpr RemoteTimeouts FAST{std::chrono::milliseconds(800), std::chrono::milliseconds(300)};
+// Short enough to keep the tests fast, long enough for a loaded machine; a
+// reply line limit small enough to pass in a test.
+constexpr RemoteTimeouts FAST{std::chrono::milliseconds(800), std::chrono::milliseconds(300), 65536};
 
 Remote connect(const FakePeer& peer) {
     auto remote = Remote::connect(peer.address(), FAST);
@@ -111,6 +112,8 @@ TEST(Remote, NeverSendsADeliveredRequestTwice) {
         {"closed without a reply", {Act::Close, ""}, "control channel closed"},
         {"no reply within the receive time-out", {Act::Silence, ""}, "receive timed out"},
         {"reply not UTF-8", {Act::Raw, "{\"ok\":true,\"result\":\"\xff\"}\n"}, "stream did not contain valid UTF-8"},
+        // A peer streaming without a line feed is not held in memory.
+        {"reply line past the limit", {Act::Raw, std::string(70000, 'y')}, "the reply is longer than 65536 bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,6 +130,15 @@ TEST(Remote, NeverSendsADeliveredRequestTwice) {
         EXPECT_EQ(received[1].connection, 1);
         EXPECT_EQ(received[1].line, R"({"id":2,"method":"next","params":{}})");
     }
+}
+
+TEST(Remote, ReadsAReplyLineOfExactlyTheLimit) {
+    const std::string reply = R"({"ok":true,"result":")" + std::string(65536 - 23, 'x') + R"("})";
+    ASSERT_EQ(reply.size(), 65536u);
+    FakePeer peer({{Act::Reply, reply}});
+    Remote remote = connect(peer);
+    EXPECT_EQ(remote.call("a", nullptr), nlohmann::json(std::string(65536 - 23, 'x')));
+    EXPECT_EQ(backend::MAX_REPLY_BYTES, std::size_t{256} << 20);
 }
 
 TEST(Remote, ReportsAnApplicationThatIsGone) {

@@ -12,12 +12,14 @@
 // application: the connection could not be made, was found closed before the
 // request was written, or broke before the write completed. Once the whole
 // request has been written, a failure (the connection closing without a
-// reply, a reset, the receive time-out, bytes that are not UTF-8) is reported
+// reply, a reset, the receive time-out, bytes that are not UTF-8, a reply
+// line longer than the limit) is reported
 // as "not reachable" without sending it again, so a method the application
 // may already be running is never run twice.
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <memory>
@@ -28,11 +30,18 @@
 
 namespace tarnolite_mcp::backend {
 
+// The longest reply line read before the peer is given up on: far above any
+// reply the application sends, far below what a peer streaming without a
+// line feed would make the client hold.
+inline constexpr std::size_t MAX_REPLY_BYTES = std::size_t{256} << 20;
+
 struct RemoteTimeouts {
     // Per resolved address.
     std::chrono::milliseconds connect{800};
     // Per reply.
     std::chrono::milliseconds receive{90'000};
+    // The reply line's limit (lowered by tests).
+    std::size_t max_reply = MAX_REPLY_BYTES;
 };
 
 // Whether a failed exchange may have reached the application.
