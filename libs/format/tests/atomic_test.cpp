@@ -2,6 +2,7 @@
 // temporary file behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
