@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <exception>
+#include <new>
 #include <utility>
 
 #include <fmt/format.h>
@@ -80,6 +81,9 @@ ToolResult call_tool(backend::Backend& backend, std::string_view name, const jso
         Outcome outcome = dispatch(backend, name, object);
         if (outcome) return std::move(*outcome);
         return ToolResult::error(fmt::format("{}: {}", name, outcome.error()));
+    } catch (const std::bad_alloc&) {
+        TARNOLITE_LOG(tarnolite_base::log::Level::Error, GUARD_TARGET, "not enough memory to run `{}`", name);
+        return ToolResult::error(fmt::format("not enough memory to run `{}`", name));
     } catch (...) {
         // Calls that completed before the failure keep their effects; the
         // server and the back end stay usable.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <new>
 #include <utility>
 
 #include <fmt/format.h>
@@ -99,6 +100,18 @@ Server::Server(std::unique_ptr<backend::Backend> backend, std::unique_ptr<tools:
 Server::~Server() = default;
 
 std::optional<std::string> Server::handle_line(std::string_view line) {
+    try {
+        return answer_line(line);
+    } catch (const std::bad_alloc&) {
+        // Reading the line or writing the reply ran out of memory; what the
+        // methods need is caught with the request's id in `handle`.
+        TARNOLITE_LOG(log::Level::Error, GUARD_TARGET, "not enough memory to answer a request");
+        return tarnolite_json::to_compact_text(
+            error(nullptr, rpc::INTERNAL_ERROR, "not enough memory to answer the request"));
+    }
+}
+
+std::optional<std::string> Server::answer_line(std::string_view line) {
     line = text::trim(line);
     if (line.empty()) return std::nullopt;
 
@@ -162,6 +175,10 @@ std::optional<json> Server::handle(const json& message) {
     RpcResult result;
     try {
         result = request(name, params);
+    } catch (const std::bad_alloc&) {
+        // Not a bug: the machine ran out. The server goes on answering.
+        TARNOLITE_LOG(log::Level::Error, GUARD_TARGET, "not enough memory to run `{}`", name);
+        return error(*id, rpc::INTERNAL_ERROR, fmt::format("not enough memory to run `{}`", name));
     } catch (...) {
         // What the engine's and the tools' own guards did not catch: the
         // server's methods, resources, prompts, completion, the back end.

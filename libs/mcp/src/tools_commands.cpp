@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -64,6 +65,9 @@ std::expected<json, std::string> run_step(backend::Backend& backend, const json&
 
     try {
         return exec(backend, *id, std::move(params));
+    } catch (const std::bad_alloc&) {
+        TARNOLITE_LOG(tarnolite_base::log::Level::Error, GUARD_TARGET, "not enough memory to run `{}`", *id);
+        return fail(fmt::format("not enough memory to run `{}`", *id));
     } catch (...) {
         // One failing step is a failed step like any other; the batch goes on
         // as its stop_on_error says.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -50,7 +51,8 @@ private:
 };
 
 // "echo" lists the properties text and upper and answers its arguments as
-// compact JSON; "free" lists no properties; "boom" throws; "chatty" writes
+// compact JSON; "free" lists no properties; "boom" throws; "starve" (not
+// listed) runs out of memory; "chatty" writes
 // `count` warning records.
 class FakeCatalogue final : public tools::Catalogue {
 public:
@@ -66,6 +68,7 @@ public:
     tools::ToolResult call(backend::Backend&, std::string_view name, nlohmann::json arguments) override {
         calls.push_back({std::string(name), arguments});
         if (name == "boom") throw std::runtime_error("kaboom");
+        if (name == "starve") throw std::bad_alloc();
         if (name == "chatty") {
             const int count = arguments.value("count", 0);
             for (int i = 0; i < count; ++i) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -99,7 +101,8 @@ TEST(CommandListing, NonListAnswersAndErrors) {
 }
 
 // A back end whose engine answers each "engine.execute" by command id:
-// "fail.*" fails with the command id, "boom" throws, others answer
+// "fail.*" fails with the command id, "boom" throws, "starve" runs out of
+// memory, others answer
 // {"id": n} with n counting the successful commands from 10.
 class BatchBackend {
 public:
@@ -109,6 +112,7 @@ public:
             const std::string command = params.at("command");
             if (command.starts_with("fail")) return std::unexpected("cannot " + command);
             if (command == "boom") throw std::runtime_error("kaboom");
+            if (command == "starve") throw std::bad_alloc();
             json answer = json::object();
             answer["id"] = next++;
             return answer;
@@ -169,6 +173,9 @@ TEST(CommandBatch, StepFailures) {
          1},
         {"an internal failure fails its step only", R"({"stop_on_error":false,"steps":[{"id":"boom"},{"id":"a"}]})",
          R"({"completed":1,"failed":1,"results":[{"error":"internal error: kaboom","ok":false},{"ok":true,"result":{"id":10}}]})",
+         2},
+        {"memory running out fails its step in words", R"({"stop_on_error":false,"steps":[{"id":"starve"},{"id":"a"}]})",
+         R"J({"completed":1,"failed":1,"results":[{"error":"not enough memory to run `starve`","ok":false},{"ok":true,"result":{"id":10}}]})J",
          2},
     };
     for (const Row& row : rows) {

@@ -155,6 +155,13 @@ TEST(ToolDispatch, InternalFailureIsAnErrorResultAndLeavesTheNextCallWorking) {
     EXPECT_EQ(outcome(call_tool(backend, "redo", json::object())), "{\n  \"redone\": \"Move\"\n}");
 }
 
+TEST(ToolDispatch, MemoryRunningOutIsAnsweredInWordsAndTheNextCallWorks) {
+    ScriptedBackend backend;
+    backend.starves().ok(R"({"redone":"Move"})");
+    EXPECT_EQ(outcome(call_tool(backend, "undo", json::object())), "error: not enough memory to run `undo`");
+    EXPECT_EQ(outcome(call_tool(backend, "redo", json::object())), "{\n  \"redone\": \"Move\"\n}");
+}
+
 TEST(ToolDispatch, RequiredStrings) {
     struct Row {
         const char* arguments;

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <functional>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -53,6 +54,11 @@ public:
         m_script.emplace_back(std::unexpected("\x01" + std::move(what)));
         return *this;
     }
+    // The next call runs out of memory.
+    ScriptedBackend& starves() {
+        m_script.emplace_back(std::unexpected(std::string("\x02")));
+        return *this;
+    }
     // Calls beyond the script are answered by `answer`.
     void otherwise(Answer answer) { m_otherwise = std::move(answer); }
 
@@ -62,6 +68,7 @@ public:
             backend::CallResult next = std::move(m_script.front());
             m_script.pop_front();
             if (!next && next.error().starts_with('\x01')) throw std::runtime_error(next.error().substr(1));
+            if (!next && next.error() == "\x02") throw std::bad_alloc();
             return next;
         }
         if (m_otherwise) return m_otherwise(method, params);

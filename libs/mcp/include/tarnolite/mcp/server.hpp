@@ -59,6 +59,7 @@ public:
     bool logging_on() const { return m_logging_on; }
 
 private:
+    std::optional<std::string> answer_line(std::string_view line);
     RpcResult initialize(const nlohmann::json& params);
     RpcResult call_tool(const nlohmann::json& params);
     RpcResult read_resource(const nlohmann::json& params);
