@@ -5,7 +5,6 @@
 #include <atomic>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
@@ -13,6 +12,7 @@
 
 #include "record_fields.hpp"
 #include "record_json.hpp"
+#include "tarnolite/base/parallel.hpp"
 #include "tarnolite/color/blend/blend_mode_json.hpp"
 #include "tarnolite/doc/appearance_json.hpp"
 #include "tarnolite/doc/graph_json.hpp"
@@ -209,8 +209,26 @@ namespace {
 // one by one would. Lists met inside a parallel read are read in place.
 constexpr std::size_t PARALLEL_MIN = 4096;
 constexpr std::size_t PARALLEL_CHUNK = 512;
-constexpr std::size_t MAX_THREADS = 8;
 thread_local bool t_reading_in_parallel = false;
+
+// Threads for a list of `n` nodes: the shared rule, and no more than there
+// are chunks.
+std::size_t list_threads(std::size_t n) {
+    return std::min<std::size_t>(tarnolite_base::helper_threads() + 1, n / PARALLEL_CHUNK);
+}
+
+// Marks the running thread as inside a parallel list for one chunk.
+class InParallel {
+public:
+    explicit InParallel(bool& flag) : m_flag(flag), m_was(flag) { m_flag = true; }
+    InParallel(const InParallel&) = delete;
+    InParallel& operator=(const InParallel&) = delete;
+    ~InParallel() { m_flag = m_was; }
+
+private:
+    bool& m_flag;
+    bool m_was;
+};
 
 Result<ChildList> read_node_list_parallel(ValueRef v, std::size_t threads) {
     std::vector<ValueRef> elements;
@@ -220,34 +238,23 @@ Result<ChildList> read_node_list_parallel(ValueRef v, std::size_t threads) {
     const std::size_t chunks = (n + PARALLEL_CHUNK - 1) / PARALLEL_CHUNK;
     ChildList list(n);
     std::vector<std::optional<Error>> errors(chunks);
-    std::atomic<std::size_t> next{0};
     // The first chunk known to fail: later chunks need not be read.
     std::atomic<std::size_t> failed{chunks};
-    const auto worker = [&] {
-        const bool was = t_reading_in_parallel;
-        t_reading_in_parallel = true;
-        for (std::size_t c = next.fetch_add(1); c < chunks; c = next.fetch_add(1)) {
-            if (c > failed.load(std::memory_order_relaxed)) continue;
-            const std::size_t end = std::min(n, (c + 1) * PARALLEL_CHUNK);
-            for (std::size_t i = c * PARALLEL_CHUNK; i < end; ++i) {
-                auto node = read_shared_node(elements[i]);
-                if (!node) {
-                    errors[c] = std::move(node.error());
-                    std::size_t seen = failed.load();
-                    while (c < seen && !failed.compare_exchange_weak(seen, c)) {}
-                    break;
-                }
-                list[i] = std::move(*node);
+    tarnolite_base::parallel_for(chunks, threads, [&](std::size_t c, std::size_t) {
+        if (c > failed.load(std::memory_order_relaxed)) return;
+        const InParallel in_parallel(t_reading_in_parallel);
+        const std::size_t end = std::min(n, (c + 1) * PARALLEL_CHUNK);
+        for (std::size_t i = c * PARALLEL_CHUNK; i < end; ++i) {
+            auto node = read_shared_node(elements[i]);
+            if (!node) {
+                errors[c] = std::move(node.error());
+                std::size_t seen = failed.load();
+                while (c < seen && !failed.compare_exchange_weak(seen, c)) {}
+                return;
             }
+            list[i] = std::move(*node);
         }
-        t_reading_in_parallel = was;
-    };
-    {
-        std::vector<std::jthread> pool;
-        pool.reserve(threads - 1);
-        for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(worker);
-        worker();
-    }
+    });
     for (auto& e : errors) {
         if (e) return std::unexpected(std::move(*e));
     }
@@ -260,9 +267,7 @@ Result<ChildList> read_node_list(ValueRef v) {
     TARNOLITE_TRY(tarnolite_json::expect_array(v));
     const std::size_t n = v.size();
     if (n >= PARALLEL_MIN && !t_reading_in_parallel) {
-        const std::size_t threads = std::min<std::size_t>(
-            {MAX_THREADS, std::max<std::size_t>(1, std::thread::hardware_concurrency()), n / PARALLEL_CHUNK});
-        if (threads > 1) return read_node_list_parallel(v, threads);
+        if (const std::size_t threads = list_threads(n); threads > 1) return read_node_list_parallel(v, threads);
     }
     ChildList list;
     list.reserve(n);
@@ -301,33 +306,22 @@ Result<void> write_node_list_parallel(tarnolite_json::Writer& w, const ChildList
     std::vector<std::string> texts(chunks);
     std::vector<std::unique_ptr<tarnolite_json::Writer>> parts(chunks);
     std::vector<std::optional<Error>> errors(chunks);
-    std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> failed{chunks};
-    const auto worker = [&] {
-        const bool was = t_writing_in_parallel;
-        t_writing_in_parallel = true;
-        for (std::size_t c = next.fetch_add(1); c < chunks; c = next.fetch_add(1)) {
-            if (c > failed.load(std::memory_order_relaxed)) continue;
-            parts[c] = std::make_unique<tarnolite_json::Writer>(texts[c], w);
-            const std::size_t end = std::min(n, (c + 1) * PARALLEL_CHUNK);
-            for (std::size_t i = c * PARALLEL_CHUNK; i < end; ++i) {
-                auto written = write_node(*parts[c], *list[i]);
-                if (!written) {
-                    errors[c] = std::move(written.error());
-                    std::size_t seen = failed.load();
-                    while (c < seen && !failed.compare_exchange_weak(seen, c)) {}
-                    break;
-                }
+    tarnolite_base::parallel_for(chunks, threads, [&](std::size_t c, std::size_t) {
+        if (c > failed.load(std::memory_order_relaxed)) return;
+        const InParallel in_parallel(t_writing_in_parallel);
+        parts[c] = std::make_unique<tarnolite_json::Writer>(texts[c], w);
+        const std::size_t end = std::min(n, (c + 1) * PARALLEL_CHUNK);
+        for (std::size_t i = c * PARALLEL_CHUNK; i < end; ++i) {
+            auto written = write_node(*parts[c], *list[i]);
+            if (!written) {
+                errors[c] = std::move(written.error());
+                std::size_t seen = failed.load();
+                while (c < seen && !failed.compare_exchange_weak(seen, c)) {}
+                return;
             }
         }
-        t_writing_in_parallel = was;
-    };
-    {
-        std::vector<std::jthread> pool;
-        pool.reserve(threads - 1);
-        for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(worker);
-        worker();
-    }
+    });
     for (std::size_t c = 0; c < chunks; ++c) {
         if (errors[c]) return std::unexpected(std::move(*errors[c]));
     }
@@ -347,9 +341,7 @@ Result<void> write_node_list(tarnolite_json::Writer& w, const ChildList& list) {
     w.begin_array();
     const std::size_t count = list.size();
     if (count >= PARALLEL_MIN && w.is_text() && !t_writing_in_parallel) {
-        const std::size_t threads = std::min<std::size_t>(
-            {MAX_THREADS, std::max<std::size_t>(1, std::thread::hardware_concurrency()), count / PARALLEL_CHUNK});
-        if (threads > 1) {
+        if (const std::size_t threads = list_threads(count); threads > 1) {
             TARNOLITE_TRY(write_node_list_parallel(w, list, threads));
             w.end_array();
             return {};
