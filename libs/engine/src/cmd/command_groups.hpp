@@ -42,6 +42,9 @@ extern const CommandGroup COMMANDS;
 namespace typecmd {
 extern const CommandGroup COMMANDS;
 }
+namespace select {
+extern const CommandGroup COMMANDS;
+}
 
 // Every built group, each once.
 std::span<const CommandGroup* const> built_groups();

@@ -11,6 +11,10 @@
 // selections and clears the target; selecting guides or slices empties
 // everything else. `anchors` and `key` are written directly by their owners
 // and kept in step here only by remove, clear and prune.
+//
+// `ids` is read freely but changed only through the operations below: a hash
+// set of the same ids sits beside it so that `contains` and `add` stay O(1)
+// when tens of thousands of objects are selected.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +22,7 @@
 #include <optional>
 #include <set>
 #include <span>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -41,7 +46,8 @@ struct Selection {
     std::vector<node::NodeId> slices;
     std::vector<std::size_t> guides;
 
-    bool operator==(const Selection&) const = default;
+    // Every listed field; the hash set only mirrors `ids`.
+    bool operator==(const Selection& other) const;
 
     Selection clone() const { return *this; }
 
@@ -59,6 +65,13 @@ struct Selection {
     // Drops ids, anchor sets, key, target, slices and guides that the document
     // no longer has; the survivors keep their order.
     void prune(const Document& doc);
+
+    // The selected ids that still name objects, back to front by their place
+    // in the tree.
+    std::vector<node::NodeId> in_paint_order(const Document& doc) const;
+
+private:
+    std::unordered_set<node::NodeId> m_members;
 };
 
 }  // namespace tarnolite_doc::selection

@@ -64,6 +64,14 @@ struct SelectSameRequest {
     std::string text;
 };
 
+// What Reselect repeats: the last Select Same command run on the document,
+// its parameters and the selection just before it ran.
+struct Reselect {
+    std::string command;
+    tarnolite_doc::JsonValue params;
+    std::vector<tarnolite_doc::node::NodeId> basis;
+};
+
 class DocState {
 public:
     // Takes the document's stored open rows and last view out of it (into
@@ -90,6 +98,8 @@ public:
     std::vector<std::string> import_warnings;
     std::optional<std::string> lossy_source;
     std::optional<SelectSameRequest> last_select_same;
+    // Written only by the Select Same commands; read by select.reselect.
+    std::optional<Reselect> reselect;
     TransformAgain transform_again;
     std::map<std::string, tarnolite_doc::JsonValue> format_options;
     std::uint64_t revision = 1;

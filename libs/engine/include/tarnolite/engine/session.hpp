@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -148,6 +149,23 @@ public:
     EngineResult<nlohmann::json> preview(std::string_view id, const nlohmann::json& params);
     // Every catalogue record's report against this session, in catalogue order.
     std::vector<cmd::CommandInfo> commands() const;
+
+    // ---- the object selection (select.cpp)
+
+    using SelectFn = std::function<void(tarnolite_doc::selection::Selection&, const tarnolite_doc::Document&)>;
+
+    // The one way a command changes the active document's object selection:
+    // forgets the Appearance panel's active item, applies `change` and prunes
+    // the selection, moves the current layer to the editable layer holding the
+    // last selected object when the id list changed, raises the revision
+    // (always) and drops a puppet warp record made for another selection.
+    // Never an undo step, never makes the document count as modified.
+    // NoDocument, with nothing changed but the forgotten item, without an
+    // active document.
+    EngineResult<void> select(const SelectFn& change);
+    // `select` with a change that selects exactly `ids` (first place of a
+    // repeated id kept).
+    EngineResult<void> select_ids(std::span<const tarnolite_doc::node::NodeId> ids);
 
     // ---- the edit transaction
 
