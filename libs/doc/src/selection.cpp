@@ -17,14 +17,9 @@ void push_unique(std::vector<T>& list, const T& value) {
 
 }  // namespace
 
-bool Selection::operator==(const Selection& other) const {
-    return ids == other.ids && anchors == other.anchors && key == other.key && target == other.target &&
-           slices == other.slices && guides == other.guides;
-}
-
 void Selection::clear() {
-    ids.clear();
-    m_members.clear();
+    ids.m_list.clear();
+    ids.m_members.clear();
     anchors.clear();
     key.reset();
     target.reset();
@@ -36,14 +31,14 @@ void Selection::add(NodeId id) {
     target.reset();
     slices.clear();
     guides.clear();
-    if (m_members.insert(id).second) ids.push_back(id);
+    if (ids.m_members.insert(id).second) ids.m_list.push_back(id);
 }
 
 void Selection::remove(NodeId id) {
     target.reset();
     slices.clear();
     guides.clear();
-    if (m_members.erase(id) != 0) std::erase(ids, id);
+    if (ids.m_members.erase(id) != 0) std::erase(ids.m_list, id);
     anchors.erase(id);
     if (key == id) key.reset();
 }
@@ -71,7 +66,7 @@ void Selection::set_slices(std::span<const NodeId> slice_ids) {
     for (NodeId id : slice_ids) push_unique(slices, id);
 }
 
-bool Selection::contains(NodeId id) const { return m_members.contains(id); }
+bool Selection::contains(NodeId id) const { return ids.contains(id); }
 
 const AnchorSet* Selection::partial(NodeId id) const {
     auto it = anchors.find(id);
@@ -79,8 +74,8 @@ const AnchorSet* Selection::partial(NodeId id) const {
 }
 
 void Selection::prune(const Document& doc) {
-    const auto gone = std::erase_if(ids, [&](NodeId id) { return doc.node(id) == nullptr; });
-    if (gone != 0) m_members = std::unordered_set<NodeId>(ids.begin(), ids.end());
+    const auto gone = std::erase_if(ids.m_list, [&](NodeId id) { return doc.node(id) == nullptr; });
+    if (gone != 0) ids.m_members = std::unordered_set<NodeId>(ids.m_list.begin(), ids.m_list.end());
     std::erase_if(anchors, [&](const auto& entry) { return doc.node(entry.first) == nullptr; });
     if (key && doc.node(*key) == nullptr) key.reset();
     if (target && doc.node(*target) == nullptr) target.reset();
@@ -94,6 +89,6 @@ void Selection::prune(const Document& doc) {
     std::erase_if(guides, [&](std::size_t i) { return i >= doc.guides.size(); });
 }
 
-std::vector<NodeId> Selection::in_paint_order(const Document& doc) const { return doc.paint_order(ids); }
+std::vector<NodeId> Selection::in_paint_order(const Document& doc) const { return doc.paint_order(ids.list()); }
 
 }  // namespace tarnolite_doc::selection

@@ -12,9 +12,9 @@
 // everything else. `anchors` and `key` are written directly by their owners
 // and kept in step here only by remove, clear and prune.
 //
-// `ids` is read freely but changed only through the operations below: a hash
-// set of the same ids sits beside it so that `contains` and `add` stay O(1)
-// when tens of thousands of objects are selected.
+// `ids` reads like a vector but changes only through the operations below: a
+// hash set of the same ids sits beside the list so that `contains` and `add`
+// stay O(1) when tens of thousands of objects are selected.
 #pragma once
 
 #include <cstddef>
@@ -38,16 +38,46 @@ namespace tarnolite_doc::selection {
 using AnchorRef = std::pair<std::size_t, std::size_t>;
 using AnchorSet = std::set<AnchorRef>;
 
+// The selected ids in selection order, each once; read-only to everyone but
+// Selection, which keeps the hash set in step with the list.
+class IdList {
+public:
+    using value_type = node::NodeId;
+    using const_iterator = std::vector<node::NodeId>::const_iterator;
+    using iterator = const_iterator;
+    using size_type = std::size_t;
+
+    const_iterator begin() const { return m_list.begin(); }
+    const_iterator end() const { return m_list.end(); }
+    std::size_t size() const { return m_list.size(); }
+    bool empty() const { return m_list.empty(); }
+    const node::NodeId& front() const { return m_list.front(); }
+    const node::NodeId& back() const { return m_list.back(); }
+    const node::NodeId& operator[](std::size_t i) const { return m_list[i]; }
+    const node::NodeId* data() const { return m_list.data(); }
+    bool contains(node::NodeId id) const { return m_members.contains(id); }
+
+    const std::vector<node::NodeId>& list() const { return m_list; }
+    operator const std::vector<node::NodeId>&() const { return m_list; }  // NOLINT: reads as the list
+
+    friend bool operator==(const IdList& a, const IdList& b) { return a.m_list == b.m_list; }
+    friend bool operator==(const IdList& a, const std::vector<node::NodeId>& b) { return a.m_list == b; }
+
+private:
+    friend struct Selection;
+    std::vector<node::NodeId> m_list;
+    std::unordered_set<node::NodeId> m_members;
+};
+
 struct Selection {
-    std::vector<node::NodeId> ids;
+    IdList ids;
     std::map<node::NodeId, AnchorSet> anchors;
     std::optional<node::NodeId> key;
     std::optional<node::NodeId> target;
     std::vector<node::NodeId> slices;
     std::vector<std::size_t> guides;
 
-    // Every listed field; the hash set only mirrors `ids`.
-    bool operator==(const Selection& other) const;
+    bool operator==(const Selection& other) const = default;
 
     Selection clone() const { return *this; }
 
@@ -69,9 +99,6 @@ struct Selection {
     // The selected ids that still name objects, back to front by their place
     // in the tree.
     std::vector<node::NodeId> in_paint_order(const Document& doc) const;
-
-private:
-    std::unordered_set<node::NodeId> m_members;
 };
 
 }  // namespace tarnolite_doc::selection
