@@ -48,6 +48,16 @@ struct Prefs {
     std::string construction_angles = "90\u00B0 & 45\u00B0 Angles";  // constructionAngles
     std::string paste_text_formatting = "keep";   // pasteTextFormatting
     bool use_preview_bounds = false;              // usePreviewBounds
+    // Transforms: the arrow-key step (points), and what a transform carries
+    // along unless the command says otherwise.
+    double keyboard_increment = 1.0;              // keyboardIncrement
+    bool transform_pattern_tiles = false;         // transformPatternTiles
+    bool scale_corners = false;                   // scaleCorners
+    bool scale_strokes = false;                   // scaleStrokes
+    // Select Same colour commands also require equal tints of a shared swatch.
+    bool select_same_tint_percent = false;        // selectSameTintPercent
+    // Trim marks default to the japanese style.
+    bool japanese_crop_marks = false;             // japaneseCropMarks
     bool disable_auto_add_delete = false;         // disableAutoAddDelete
     bool object_selection_by_path_only = false;   // objectSelectionByPathOnly
     bool type_selection_by_path_only = false;     // typeSelectionByPathOnly
