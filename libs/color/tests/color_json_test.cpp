@@ -125,6 +125,11 @@ TEST(ColorJson, Errors) {
         {R"({"model": "rgb", "r": "1", "g": 0, "b": 0})", R"(invalid type: string "1", expected f32 at line 1 column 23)"},
         {R"({"model": "gray", "k": null})", "invalid type: unit value, expected f32 at line 1 column 24"},
         {R"({"model": "gray", "k": [1]})", "invalid type: sequence, expected f32 at line 1 column 24"},
+        // Past single precision: kept, it would be an infinity no file can hold.
+        {R"({"model": "rgb", "r": 1e300, "g": 0, "b": 0})",
+         "invalid value: floating point `1e+300`, expected an f32 between -3.4028235e38 and 3.4028235e38 at line 1 column 23"},
+        {R"({"model": "gray", "k": -3.5e38})",
+         "invalid value: floating point `-3.5e+38`, expected an f32 between -3.4028235e38 and 3.4028235e38 at line 1 column 24"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

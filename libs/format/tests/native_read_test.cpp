@@ -136,6 +136,31 @@ TEST(NativeRead, RefusesBadFilesWithTheirWords) {
     }
 }
 
+TEST(NativeRead, AColourChannelPastSinglePrecisionIsRefusedSoWhatOpensAlsoSaves) {
+    // The largest single-precision channel opens and saves again; a larger
+    // one is refused in words instead of opening as an unsavable infinity.
+    const std::string channel = "3.4028235e38";
+    for (const std::string& value : {channel, std::string("1e300")}) {
+        SCOPED_TRACE(value);
+        std::string json = envelope("");
+        const std::size_t at = json.find(R"("r":)");
+        ASSERT_NE(at, std::string::npos);
+        const std::size_t end = json.find_first_of(",}", at);
+        json.replace(at + 4, end - at - 4, value);
+        const auto loaded = load_file(bytes_of(json));
+        if (value == channel) {
+            ASSERT_TRUE(loaded.has_value()) << loaded.error().message();
+            const auto saved = to_json(loaded->document, false);
+            EXPECT_TRUE(saved.has_value());
+        } else {
+            ASSERT_FALSE(loaded.has_value());
+            EXPECT_NE(loaded.error().message().find("invalid value: floating point `1e+300`, expected an f32"),
+                      std::string::npos)
+                << loaded.error().message();
+        }
+    }
+}
+
 TEST(NativeRead, StopsUnpackingOneBytePastTheLimit) {
     // A well-compressed stream of zeros: the limit is met exactly, then exceeded.
     const Bytes zeros = gzip(Bytes(1 << 20, 0));

@@ -1,5 +1,6 @@
 #include "tarnolite/json/reader.hpp"
 
+#include <cmath>
 #include <limits>
 
 #include <fmt/format.h>
@@ -15,6 +16,14 @@ Result<float> read_f32(ValueRef v) {
         case Kind::Negative: return static_cast<float>(v.as_negative());
         default: return std::unexpected(v.invalid_type("f32"));
     }
+}
+
+Result<float> read_f32_in_range(ValueRef v) {
+    const float f = TARNOLITE_TRY(read_f32(v));
+    if (!std::isinf(f)) return f;
+    return std::unexpected(v.locate(Error::custom(fmt::format(
+        "invalid value: floating point `{}`, expected an f32 between -3.4028235e38 and 3.4028235e38",
+        v.as_float()))));
 }
 
 namespace {

@@ -56,6 +56,10 @@ namespace tarnolite_json {
     }
 }
 [[nodiscard]] Result<float> read_f32(ValueRef v);
+// `read_f32` refusing a number past the single-precision range, which it
+// would give as an infinity no file can hold: record fields read this way, so
+// that whatever opens also saves.
+[[nodiscard]] Result<float> read_f32_in_range(ValueRef v);
 [[nodiscard]] Result<std::uint8_t> read_u8(ValueRef v);
 [[nodiscard]] Result<std::uint16_t> read_u16(ValueRef v);
 [[nodiscard]] Result<std::uint32_t> read_u32(ValueRef v);
