@@ -15,7 +15,7 @@ namespace {
 constexpr const CommandGroup* BUILT_GROUPS[] = {
     &help::COMMANDS,     &edit::COMMANDS,   &newdoc::COMMANDS, &docmenu::COMMANDS,
     &recovery::COMMANDS, &fileio::COMMANDS, &colormgmt::COMMANDS, &fonts::COMMANDS,
-    &create::COMMANDS,   &typecmd::COMMANDS, &select::COMMANDS,
+    &create::COMMANDS,   &typecmd::COMMANDS, &select::COMMANDS, &object::COMMANDS, &menucmds::COMMANDS,
 };
 
 }  // namespace

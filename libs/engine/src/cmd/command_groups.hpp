@@ -45,6 +45,12 @@ extern const CommandGroup COMMANDS;
 namespace select {
 extern const CommandGroup COMMANDS;
 }
+namespace object {
+extern const CommandGroup COMMANDS;
+}
+namespace menucmds {
+extern const CommandGroup COMMANDS;
+}
 
 // Every built group, each once.
 std::span<const CommandGroup* const> built_groups();

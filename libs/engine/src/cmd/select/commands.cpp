@@ -19,21 +19,25 @@ constexpr GroupHandler HANDLERS[] = {
     {"select.key", key},
     {"select.anchors", anchors},
     {"select.anchorsMany", anchors_many},
+    {"select.same.fillColor", same_fill},
+    {"select.same.strokeColor", same_stroke},
+    {"select.same.strokeWeight", same_weight},
+    {"select.same.fillAndStroke", same_fill_and_stroke},
+    {"select.same.opacity", same_opacity},
+    {"select.same.blendingMode", same_blend},
+    {"select.same.appearance", same_appearance},
+    {"select.same.shapeType", same_shape},
+    {"select.object.allOnSameLayers", same_layers},
     {"select.object.clippingMasks", clipping_masks},
     {"select.object.textObjects", text_objects},
     {"select.object.strayPoints", stray_points},
     {"select.object.openPaths", open_paths},
-};
-
-constexpr std::string_view LATER[] = {
-    "select.same.fillColor",          "select.same.strokeColor", "select.same.strokeWeight",
-    "select.same.fillAndStroke",      "select.same.opacity",     "select.same.blendingMode",
-    "select.same.appearance",         "select.same.shapeType",   "select.object.allOnSameLayers",
-    "select.same.graphicStyle",       "select.same.appearanceAttribute",
+    {"select.same.graphicStyle", same_graphic_style},
+    {"select.same.appearanceAttribute", same_attribute},
 };
 
 }  // namespace
 
-constinit const CommandGroup COMMANDS{"select", HANDLERS, LATER};
+constinit const CommandGroup COMMANDS{"select", HANDLERS, {}};
 
 }  // namespace tarnolite_engine::cmd::select

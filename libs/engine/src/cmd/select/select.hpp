@@ -61,6 +61,19 @@ std::vector<tarnolite_doc::node::NodeId> candidates(const DocState& state);
 [[nodiscard]] EngineResult<Json> by_kind(Session& session,
                                          const std::function<bool(const tarnolite_doc::node::Node&)>& test);
 
+// ---- Select Same (same.cpp)
+[[nodiscard]] EngineResult<Json> same_fill(const Command& command, const Json& params);
+[[nodiscard]] EngineResult<Json> same_stroke(const Command& command, const Json& params);
+[[nodiscard]] EngineResult<Json> same_weight(const Command& command, const Json& params);
+[[nodiscard]] EngineResult<Json> same_fill_and_stroke(const Command& command, const Json& params);
+[[nodiscard]] EngineResult<Json> same_opacity(const Command& command, const Json& params);
+[[nodiscard]] EngineResult<Json> same_blend(const Command& command, const Json& params);
+[[nodiscard]] EngineResult<Json> same_appearance(const Command& command, const Json& params);
+[[nodiscard]] EngineResult<Json> same_shape(const Command& command, const Json& params);
+[[nodiscard]] EngineResult<Json> same_layers(const Command& command, const Json& params);
+[[nodiscard]] EngineResult<Json> same_graphic_style(const Command& command, const Json& params);
+[[nodiscard]] EngineResult<Json> same_attribute(const Command& command, const Json& params);
+
 // ---- anchors (anchors.cpp)
 [[nodiscard]] EngineResult<Json> anchors(const Command& command, const Json& params);
 [[nodiscard]] EngineResult<Json> anchors_many(const Command& command, const Json& params);
