@@ -1,5 +1,6 @@
 #include "cmd/check_table.hpp"
 
+#include "cmd/docmenu/docmenu.hpp"
 #include "cmd/fileio/save.hpp"
 #include "cmd/newdoc/newdoc.hpp"
 #include "cmd/recovery/recovery.hpp"
@@ -20,6 +21,8 @@ constexpr NamedCheck CHECKS[] = {
     {"has_anchors", has_anchors},
     {"can_undo", can_undo},
     {"can_redo", can_redo},
+    {"docmenu::guides_unlocked", docmenu::guides_unlocked},
+    {"docmenu::has_saved_selection", docmenu::has_saved_selection},
     {"fileio::save::can_revert", fileio::save::can_revert},
     {"newdoc::has_saved_presets", newdoc::has_saved_presets},
     {"recovery::has_store", recovery::has_store},

@@ -52,6 +52,13 @@ namespace menucmds {
 extern const CommandGroup COMMANDS;
 }
 
+namespace docinfo {
+extern const CommandGroup COMMANDS;
+}
+namespace docsetup {
+extern const CommandGroup COMMANDS;
+}
+
 // Every built group, each once.
 std::span<const CommandGroup* const> built_groups();
 

@@ -9,6 +9,16 @@ namespace {
 constexpr GroupHandler HANDLERS[] = {
     {"file.closeAll", close_all},
     {"file.info", fileinfo::file_info},
+    {"view.guides.make", guides_make},
+    {"view.guides.release", guides_release},
+    {"view.guides.clear", guides_clear},
+    {"guide.add", guide_add},
+    {"guide.list", guide_list},
+    {"guide.remove", guide_remove},
+    {"guide.move", guide_move},
+    {"select.save", selection_save},
+    {"select.editSaved", selection_edit_saved},
+    {"select.savedList", selection_saved_list},
 };
 
 constexpr std::string_view LATER[] = {
@@ -24,19 +34,9 @@ constexpr std::string_view LATER[] = {
     "select.object.areaText",
     "select.object.brushStrokes",
     "select.object.bristleBrushStrokes",
-    "select.save",
     "select.recall",
-    "select.editSaved",
-    "select.savedList",
-    "view.guides.make",
-    "view.guides.release",
     "view.guides.lock",
-    "view.guides.clear",
-    "guide.add",
-    "guide.list",
     "guide.select",
-    "guide.remove",
-    "guide.move",
     "file.documentColorMode",
 };
 

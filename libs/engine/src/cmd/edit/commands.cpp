@@ -17,12 +17,14 @@ constexpr GroupHandler HANDLERS[] = {
     {"document.setUnits", set_units},
     {"edit.undo", undo},
     {"edit.redo", redo},
+    {"edit.clear", clear},
+    {"edit.duplicate", duplicate},
 };
 
 constexpr std::string_view LATER[] = {
     "edit.cut",          "edit.copy",          "edit.paste",
     "edit.pasteInFront", "edit.pasteInBack",   "edit.pasteInPlace",
-    "edit.pasteOnAllArtboards", "edit.clear",  "edit.duplicate",
+    "edit.pasteOnAllArtboards",
 };
 
 }  // namespace

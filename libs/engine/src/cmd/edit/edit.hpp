@@ -35,6 +35,11 @@ namespace tarnolite_engine::cmd::edit {
 // `document.setUnits`
 [[nodiscard]] EngineResult<nlohmann::json> set_units(const Command& command, const nlohmann::json& params);
 
+// `edit.clear`
+[[nodiscard]] EngineResult<nlohmann::json> clear(const Command& command, const nlohmann::json& params);
+// `edit.duplicate`
+[[nodiscard]] EngineResult<nlohmann::json> duplicate(const Command& command, const nlohmann::json& params);
+
 // `file.close`
 [[nodiscard]] EngineResult<nlohmann::json> file_close(const Command& command, const nlohmann::json& params);
 // `document.activate`
