@@ -33,7 +33,7 @@ std::vector<NodeId> art_ids(const tarnolite_doc::Document& doc, std::size_t limi
 
 void open(tarnolite_engine::Session& s, std::size_t selected) {
     s.add_document(base(), std::nullopt);
-    s.active_doc()->selection.ids = art_ids(base(), selected);
+    s.active_doc()->selection.set(art_ids(base(), selected));
 }
 
 void CopyPaste10k(benchmark::State& state) {
