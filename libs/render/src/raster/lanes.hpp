@@ -144,8 +144,13 @@ namespace sse2 {
     __m128i words[2];
     for (int k = 0; k < 2; ++k) {
         __m128 v = _mm_loadu_ps(cells + 4 * k);
-        v = _mm_add_ps(v, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 4)));
-        v = _mm_add_ps(v, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 8)));
+        // Prefix sums within the four lanes: add the lanes shifted up by one,
+        // then by two, zeros shifted in. Shuffles rather than byte shifts, so
+        // unoptimised builds (which hand the shift count on as a variable)
+        // compile too.
+        const __m128 zero = _mm_setzero_ps();
+        v = _mm_add_ps(v, _mm_move_ss(_mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 1, 0, 0)), zero));
+        v = _mm_add_ps(v, _mm_movelh_ps(zero, v));
         v = _mm_add_ps(v, acc);
         acc = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3));
         const __m128 c = _mm_add_ps(_mm_mul_ps(_mm_min_ps(_mm_andnot_ps(sign, v), one), k255), half);
