@@ -1,8 +1,10 @@
 #include "tarnolite/base/parallel.hpp"
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -42,6 +44,9 @@ TEST(Parallel, AFailureStopsWhatHasNotStartedAndReachesTheCaller) {
             parallel_for(10000, threads, [&](std::size_t i, std::size_t) {
                 ++started;
                 if (i == 3) throw std::runtime_error("piece 3 failed");
+                // Pieces take a while, so the other threads cannot run through
+                // all of them while the failing one waits for a processor.
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             });
             ADD_FAILURE() << "no exception";
         } catch (const std::runtime_error& e) {
