@@ -11,6 +11,7 @@ packages=(
   nlohmann-json3-dev libfmt-dev zlib1g-dev libdeflate-dev libicu-dev
   libcairo2-dev libpng-dev libjpeg62-turbo-dev libgif-dev libwebp-dev libtiff-dev liblcms2-dev
   libharfbuzz-dev libexpat1-dev
+  libqpdf-dev libfreetype-dev libopenjp2-7-dev libssl-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # peer tools the font tests and benchmarks compare against
