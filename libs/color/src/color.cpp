@@ -51,13 +51,7 @@ int hex_byte(char first, char second) {
     return hi * 16 + lo;
 }
 
-std::string ascii_lower(std::string_view text) {
-    std::string out(text);
-    for (char& ch : out) {
-        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-    }
-    return out;
-}
+using tarnolite_base::text::ascii_lower;
 
 }  // namespace
 

@@ -5,10 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "tarnolite/base/text.hpp"
+
 namespace tarnolite_color::detail {
 
-bool is_white_space(char32_t cp);
-std::string_view trim_white_space(std::string_view text);
+using tarnolite_base::text::is_white_space;
+using tarnolite_base::text::trim_white_space;
 std::string remove_white_space(std::string_view text);
 
 }  // namespace tarnolite_color::detail

@@ -1,6 +1,7 @@
 #include "tarnolite/doc/object_attributes_json.hpp"
 
 #include "record_json.hpp"
+#include "tarnolite/base/text.hpp"
 #include "tarnolite/json/record.hpp"
 
 namespace tarnolite_doc::node {
@@ -61,7 +62,7 @@ constexpr FieldSpec ATTRIBUTE_FIELDS[] = {
 };
 constexpr RecordSpec ATTRIBUTES = record("ObjectAttributes", ATTRIBUTE_FIELDS);
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+using tarnolite_base::text::ascii_lower;
 
 }  // namespace
 

@@ -5,19 +5,15 @@
 
 #include <fmt/format.h>
 
+#include "tarnolite/base/text.hpp"
+
 namespace tarnolite_doc::range {
 
 namespace {
 
 constexpr std::string_view EN_DASH = "\xE2\x80\x93";
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-    while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-    return s;
-}
+using tarnolite_base::text::trim;
 
 // Digits with an optional leading plus sign, within 1 ..= max.
 std::optional<std::uint32_t> number(std::string_view s, std::uint32_t max) {

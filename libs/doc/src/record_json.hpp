@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "tarnolite/base/text.hpp"
 #include "tarnolite/base/try.hpp"
 #include "tarnolite/geom/affine.hpp"
 #include "tarnolite/geom/point.hpp"
@@ -155,6 +156,6 @@ std::string compact_text(ValueRef v);
 
 // Exactly one Unicode scalar value; else "invalid value: ..., expected a character".
 Result<char32_t> read_char(ValueRef v);
-std::string utf8_of(char32_t c);
+using tarnolite_base::text::utf8_of;
 
 }  // namespace tarnolite_doc::json_detail

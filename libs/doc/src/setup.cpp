@@ -5,17 +5,7 @@
 namespace tarnolite_doc::setup {
 namespace {
 
-bool iequals_ascii(std::string_view input, std::string_view name) {
-    if (input.size() != name.size()) return false;
-    for (std::size_t i = 0; i < input.size(); ++i) {
-        char c = input[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        char n = name[i];
-        if (n >= 'A' && n <= 'Z') n = static_cast<char>(n - 'A' + 'a');
-        if (c != n) return false;
-    }
-    return true;
-}
+using tarnolite_base::text::iequals_ascii;
 
 bool opening_context(std::optional<char32_t> p, const Quotes& q) {
     if (!p) return true;

@@ -6,16 +6,17 @@
 #include <string>
 #include <string_view>
 
+#include "tarnolite/base/text.hpp"
+
 namespace tarnolite_doc::detail {
 
 // Decodes the scalar value at `pos` and advances `pos`; malformed bytes decode
 // as U+FFFD one byte at a time.
 char32_t next_scalar(std::string_view text, std::size_t& pos);
-void append_utf8(std::string& out, char32_t c);
-// The Unicode White_Space property.
-bool is_white_space(char32_t c);
+using tarnolite_base::text::append_utf8;
+using tarnolite_base::text::is_white_space;
 // Removes White_Space characters from both ends.
-std::string_view trim(std::string_view text);
+inline std::string_view trim(std::string_view text) { return tarnolite_base::text::trim_white_space(text); }
 // Empty or made only of White_Space characters.
 bool is_blank(std::string_view text);
 // Number of scalar values.

@@ -36,16 +36,7 @@ const UnitRow& row(Unit u) { return UNIT_TABLE[static_cast<std::size_t>(static_c
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-bool iequals_ascii(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
+using tarnolite_base::text::iequals_ascii;
 
 // The whole text as a decimal number (optional sign, digits with an optional
 // fraction, optional exponent) or inf, infinity, nan in any letter case.

@@ -25,6 +25,7 @@
 #include <string_view>
 
 #include "decimal.hpp"
+#include "tarnolite/base/text.hpp"
 #include "tarnolite/json/error.hpp"
 #include "tarnolite/json/parse.hpp"
 
@@ -59,23 +60,7 @@ inline std::size_t utf8_sequence(const unsigned char* p, const unsigned char* en
     return 0;
 }
 
-inline void push_utf8(std::string& out, std::uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
+inline void push_utf8(std::string& out, std::uint32_t cp) { tarnolite_base::text::append_utf8(out, cp); }
 
 // Whether eight bytes (loaded little-endian) are all ASCII digits, and their
 // value with the first byte as the most significant digit.

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <array>
 
+#include "tarnolite/base/text.hpp"
 #include "tarnolite/text/font_names.hpp"
 #include "tarnolite/text/sfnt.hpp"
 
 namespace tarnolite_text::fontdb {
 namespace {
+
+using tarnolite_base::text::append_utf8;
 
 using sfnt::Bytes;
 
@@ -91,24 +94,6 @@ constexpr std::array<char16_t, 128> MAC_ROMAN = {
     0x00CB, 0x00C8, 0x00CD, 0x00CE, 0x00CF, 0x00CC, 0x00D3, 0x00D4, 0xF8FF, 0x00D2, 0x00DA, 0x00DB, 0x00D9,
     0x0131, 0x02C6, 0x02DC, 0x00AF, 0x02D8, 0x02D9, 0x02DA, 0x00B8, 0x02DD, 0x02DB, 0x02C7,
 };
-
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
 
 // UTF-16BE with unpaired surrogates replaced.
 std::string decode_utf16be(Bytes b) {

@@ -8,23 +8,9 @@
 namespace tarnolite_text::unicode {
 
 std::pair<char32_t, std::size_t> decode(std::string_view s, std::size_t at) {
-    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char c0 = b(at);
-    if (c0 < 0x80) return {c0, 1};
-    std::size_t len = 0;
-    char32_t c = 0;
-    char32_t min = 0;
-    if (c0 >= 0xC2 && c0 <= 0xDF) len = 2, c = c0 & 0x1F, min = 0x80;
-    else if (c0 >= 0xE0 && c0 <= 0xEF) len = 3, c = c0 & 0x0F, min = 0x800;
-    else if (c0 >= 0xF0 && c0 <= 0xF4) len = 4, c = c0 & 0x07, min = 0x10000;
-    else return {0xFFFD, 1};
-    if (at + len > s.size()) return {0xFFFD, 1};
-    for (std::size_t i = 1; i < len; ++i) {
-        if ((b(at + i) & 0xC0) != 0x80) return {0xFFFD, 1};
-        c = (c << 6) | (b(at + i) & 0x3F);
-    }
-    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return {0xFFFD, 1};
-    return {c, len};
+    const tarnolite_base::text::Decoded d = tarnolite_base::text::decode_utf8(s, at);
+    if (d.length == 0) return {0xFFFD, 1};
+    return {d.c, d.length};
 }
 
 std::size_t floor_char(std::string_view s, std::size_t at) {
@@ -38,24 +24,6 @@ std::size_t prev_char(std::string_view s, std::size_t at) {
     at = std::min(at, s.size()) - 1;
     while (at > 0 && !is_boundary(s, at)) --at;
     return at;
-}
-
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(char(c));
-    } else if (c < 0x800) {
-        out.push_back(char(0xC0 | (c >> 6)));
-        out.push_back(char(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(char(0xE0 | (c >> 12)));
-        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(char(0xF0 | (c >> 18)));
-        out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (c & 0x3F)));
-    }
 }
 
 bool is_alphabetic(char32_t c) { return u_hasBinaryProperty(UChar32(c), UCHAR_ALPHABETIC); }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "tarnolite/base/text.hpp"
 #include "tarnolite/geom/inline_vec.hpp"
 
 namespace tarnolite_text::unicode {
@@ -22,7 +23,7 @@ inline bool is_boundary(std::string_view s, std::size_t at) {
 std::size_t floor_char(std::string_view s, std::size_t at);
 // The start of the character before `at` (0 at the start).
 std::size_t prev_char(std::string_view s, std::size_t at);
-void append_utf8(std::string& out, char32_t c);
+using tarnolite_base::text::append_utf8;
 
 bool is_alphabetic(char32_t c);
 bool is_white_space(char32_t c);

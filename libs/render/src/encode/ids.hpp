@@ -4,9 +4,11 @@
 
 #include <string_view>
 
+#include "tarnolite/base/text.hpp"
+
 namespace tarnolite_render::encode {
 
-constexpr char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+using tarnolite_base::text::ascii_lower;
 
 constexpr bool id_equals(std::string_view text, std::string_view word) {
     if (text.size() != word.size()) return false;

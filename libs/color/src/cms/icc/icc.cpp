@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "cms/icc/lcms.hpp"
+#include "tarnolite/base/text.hpp"
 
 namespace tarnolite_color::cms::icc {
 namespace {
@@ -30,16 +31,9 @@ std::string space_name(cmsColorSpaceSignature space) {
 }
 
 // Strips NUL characters, then white space, from both ends.
-std::string trimmed(std::string text) {
-    const auto strip = [&](auto pred) {
-        while (!text.empty() && pred(text.back())) text.pop_back();
-        std::size_t first = 0;
-        while (first < text.size() && pred(text[first])) ++first;
-        text.erase(0, first);
-    };
-    strip([](char c) { return c == '\0'; });
-    strip([](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; });
-    return text;
+std::string trimmed(std::string_view text) {
+    using tarnolite_base::text::trim;
+    return std::string(trim(trim(text, std::string_view("\0", 1))));
 }
 
 std::string utf8_of(const wchar_t* text, std::size_t length) {

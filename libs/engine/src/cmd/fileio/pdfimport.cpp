@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "tarnolite/base/text.hpp"
 #include "tarnolite/json/number.hpp"
 
 namespace tarnolite_engine::cmd::fileio::pdfimport {
@@ -22,13 +23,7 @@ constexpr double MIN_DXF_SCALE = 0.000001;
 constexpr double MAX_DXF_SCALE = 1000000.0;
 constexpr double MAX_FIT_SIDE = 4000000.0;
 
-std::string ascii_lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
+using tarnolite_base::text::ascii_lower;
 
 // A member that is present and not null, or null.
 const json* given(const json& params, std::string_view key) {

@@ -5,12 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "tarnolite/base/text.hpp"
+
 namespace tarnolite_engine::cmd::recovery::text {
 
-bool valid_utf8(std::string_view s);
-// Invalid sequences become U+FFFD.
-std::string lossy_utf8(std::string_view s);
+using tarnolite_base::text::lossy_utf8;
+using tarnolite_base::text::valid_utf8;
 // Unicode white space removed from both ends.
-std::string_view trim(std::string_view s);
+inline std::string_view trim(std::string_view s) { return tarnolite_base::text::trim_white_space(s); }
 
 }  // namespace tarnolite_engine::cmd::recovery::text

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "tarnolite/base/text.hpp"
+
 namespace tarnolite_text::sfnt {
 class Face;
 }
@@ -85,7 +87,7 @@ struct Alias {
 };
 
 // ASCII-only case folding, the way family names are compared.
-bool ascii_iequal(std::string_view a, std::string_view b);
-std::string ascii_lower(std::string_view s);
+inline bool ascii_iequal(std::string_view a, std::string_view b) { return tarnolite_base::text::iequals_ascii(a, b); }
+using tarnolite_base::text::ascii_lower;
 
 }  // namespace tarnolite_text::fontdb
