@@ -42,7 +42,7 @@ function(tarnolite_library area)
     add_executable(${target}_tests ${tests})
     target_include_directories(${target}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src
                                                        ${CMAKE_CURRENT_SOURCE_DIR}/tests)
-    target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_PRIVATE_DEPS}
+    target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_PRIVATE_DEPS} tarnolite_testing
                           GTest::gtest_main GTest::gmock tarnolite_warnings)
     target_precompile_headers(${target}_tests REUSE_FROM tarnolite_test_pch)
     gtest_discover_tests(${target}_tests

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tarnolite/json/error.hpp"
+#include "tarnolite/testing/doc.hpp"
 
 namespace tarnolite_doc {
 namespace {
@@ -148,7 +149,7 @@ TEST(DocumentJson, ReaderErrors) {
 }
 
 TEST(DocumentJson, OmissionsAndKeptEntries) {
-    Document doc = *read_document_text(with(R"("zeta":{"b":1,"a":[true]},"alpha":2,"export_settings":{"x":1},
+    Document doc = tarnolite_testing::doc_from_json(with(R"("zeta":{"b":1,"a":[true]},"alpha":2,"export_settings":{"x":1},
         "spot_use_lab":false,"slices_clip_to_artboard":false,"mask_edit":{"object":5,"layer":9},
         "last_view":null,"print_setup":null,"layers_open":null,"template":true)"));
     EXPECT_EQ(doc.mask_edit, (MaskEdit{NodeId{5}, NodeId{9}}));

@@ -7,6 +7,7 @@
 
 #include "tarnolite/doc/node.hpp"
 #include "tarnolite/geom/shapes.hpp"
+#include "tarnolite/testing/doc.hpp"
 
 namespace tarnolite_doc::testing {
 
@@ -15,39 +16,20 @@ using node::NodeId;
 using node::NodeKind;
 using node::NodePtr;
 
-inline NodePtr share(Node n) { return std::make_shared<Node>(std::move(n)); }
+using tarnolite_testing::compound;
+using tarnolite_testing::group;
+using tarnolite_testing::share;
 
 inline tarnolite_geom::path::PathData polyline(std::initializer_list<tarnolite_geom::Point> pts, bool closed) {
     return tarnolite_geom::path::PathData::single(tarnolite_geom::path::SubPath::polyline(pts, closed));
 }
 
 inline Node rect_path(std::uint64_t id, double x0, double y0, double x1, double y1) {
-    return Node::path(NodeId{id}, tarnolite_geom::shapes::rectangle({x0, y0, x1, y1}), {});
-}
-
-inline Node group(std::uint64_t id, std::vector<NodePtr> children, bool clip = false) {
-    Node n;
-    n.id = NodeId{id};
-    NodeKind::Group g;
-    g.children = std::move(children);
-    g.clip = clip;
-    n.kind.value = std::move(g);
-    return n;
+    return tarnolite_testing::rect_path(id, x0, y0, x1, y1);
 }
 
 inline Node layer(std::uint64_t id, std::vector<NodePtr> children) {
-    Node n = Node::layer(NodeId{id}, "L", node::LayerColor::preset(0));
-    n.kind.get_if<NodeKind::Layer>()->children = std::move(children);
-    return n;
-}
-
-inline Node compound(std::uint64_t id, std::vector<NodePtr> children) {
-    Node n;
-    n.id = NodeId{id};
-    NodeKind::Compound c;
-    c.children = std::move(children);
-    n.kind.value = std::move(c);
-    return n;
+    return tarnolite_testing::layer(id, std::move(children), "L");
 }
 
 inline Node image(std::uint64_t id, std::uint32_t w, std::uint32_t h, tarnolite_geom::Affine xf = {}) {

@@ -15,6 +15,7 @@
 #include "tarnolite/engine/session.hpp"
 #include "tarnolite/geom/path_data.hpp"
 #include "tarnolite/geom/shapes.hpp"
+#include "tarnolite/testing/doc.hpp"
 
 namespace tarnolite_engine::testing {
 
@@ -25,33 +26,17 @@ using tarnolite_doc::node::NodeId;
 using tarnolite_doc::node::NodeKind;
 using tarnolite_doc::node::NodePtr;
 
-inline NodePtr share(Node n) { return std::make_shared<const Node>(std::move(n)); }
+using tarnolite_testing::compound;
+using tarnolite_testing::share;
 
 inline Node rect(std::uint64_t id, double x0, double y0, double x1, double y1) {
-    return Node::path(NodeId{id}, tarnolite_geom::shapes::rectangle({x0, y0, x1, y1}), {});
+    return tarnolite_testing::rect_path(id, x0, y0, x1, y1);
 }
 
-inline Node group(std::uint64_t id, std::vector<NodePtr> children) {
-    Node n;
-    n.id = NodeId{id};
-    NodeKind::Group g;
-    g.children = std::move(children);
-    n.kind.value = std::move(g);
-    return n;
-}
-
-inline Node compound(std::uint64_t id, std::vector<NodePtr> children) {
-    Node n;
-    n.id = NodeId{id};
-    NodeKind::Compound c;
-    c.children = std::move(children);
-    n.kind.value = std::move(c);
-    return n;
-}
+inline Node group(std::uint64_t id, std::vector<NodePtr> children) { return tarnolite_testing::group(id, std::move(children)); }
 
 inline Node layer(std::uint64_t id, std::vector<NodePtr> children, bool visible = true, bool locked = false) {
-    Node n = Node::layer(NodeId{id}, "Layer " + std::to_string(id), tarnolite_doc::node::LayerColor::preset(0));
-    n.kind.get_if<NodeKind::Layer>()->children = std::move(children);
+    Node n = tarnolite_testing::layer(id, std::move(children), "Layer " + std::to_string(id));
     n.visible = visible;
     n.locked = locked;
     return n;

@@ -10,6 +10,7 @@
 #include "tarnolite/doc/document.hpp"
 #include "tarnolite/geom/shapes.hpp"
 #include "tarnolite/render/rendered.hpp"
+#include "tarnolite/testing/doc.hpp"
 
 namespace tarnolite_render::testing {
 
@@ -24,7 +25,9 @@ using tarnolite_doc::node::NodeId;
 using tarnolite_doc::node::NodeKind;
 using tarnolite_doc::node::NodePtr;
 
-inline NodePtr share(Node n) { return std::make_shared<const Node>(std::move(n)); }
+using tarnolite_testing::group;
+using tarnolite_testing::layer;
+using tarnolite_testing::share;
 
 inline FillLayer fill_of(Color c, float opacity = 1.0f) {
     FillLayer f;
@@ -51,22 +54,6 @@ inline Node rect(std::uint64_t id, double x0, double y0, double x1, double y1, C
 
 inline Node ellipse(std::uint64_t id, double x0, double y0, double x1, double y1, Color c) {
     return shape(id, tarnolite_geom::shapes::ellipse({x0, y0, x1, y1}), filled(c));
-}
-
-inline Node group(std::uint64_t id, std::vector<NodePtr> children, bool clip = false) {
-    Node n;
-    n.id = NodeId{id};
-    NodeKind::Group g;
-    g.children = std::move(children);
-    g.clip = clip;
-    n.kind.value = std::move(g);
-    return n;
-}
-
-inline Node layer(std::uint64_t id, std::vector<NodePtr> children) {
-    Node n = Node::layer(NodeId{id}, "Layer", tarnolite_doc::node::LayerColor::preset(0));
-    n.kind.get_if<NodeKind::Layer>()->children = std::move(children);
-    return n;
 }
 
 // A document of the given size (one artboard) whose only layer holds `art`.
