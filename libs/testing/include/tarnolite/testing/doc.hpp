@@ -15,6 +15,7 @@
 #include "tarnolite/doc/document.hpp"
 #include "tarnolite/doc/node.hpp"
 #include "tarnolite/geom/shapes.hpp"
+#include "tarnolite/json/error.hpp"
 
 namespace tarnolite_testing {
 
