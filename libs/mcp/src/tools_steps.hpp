@@ -23,6 +23,11 @@ Outcome inspect_document(backend::Backend& backend, std::string_view name, const
 Outcome undo(backend::Backend& backend, std::string_view name, const nlohmann::json& arguments);
 Outcome redo(backend::Backend& backend, std::string_view name, const nlohmann::json& arguments);
 
+// Drawing.
+Outcome draw_path(backend::Backend& backend, std::string_view name, const nlohmann::json& arguments);
+Outcome draw_shape(backend::Backend& backend, std::string_view name, const nlohmann::json& arguments);
+Outcome pathfinder(backend::Backend& backend, std::string_view name, const nlohmann::json& arguments);
+
 // Type.
 Outcome add_text(backend::Backend& backend, std::string_view name, const nlohmann::json& arguments);
 

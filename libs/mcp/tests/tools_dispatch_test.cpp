@@ -121,7 +121,7 @@ TEST(ToolDispatch, ToolsMapToBackEndCalls) {
         {"type_text", R"({"text":""})", true, {}, "error: type_text: missing string argument `text`"},
         {"open_panel", R"({"panel":"Layers"})", true, {R"(ui.set {"panel":"Layers"})"}, ""},
         {"open_panel", "{}", true, {}, "error: open_panel: missing string argument `panel`"},
-        {"draw_shape", R"({"shape":"star"})", false, {}, "error: draw_shape: not built yet"},
+        {"set_paint", R"({"fill":"#ff0000"})", false, {}, "error: set_paint: not built yet"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.tool) + " " + row.arguments + (row.ui ? " (desktop)" : " (headless)"));

@@ -31,6 +31,7 @@
 #include "tarnolite/engine/cmd/recovery_state.hpp"
 #include "tarnolite/engine/command_spec.hpp"
 #include "tarnolite/engine/doc_state.hpp"
+#include "tarnolite/engine/draw_mode.hpp"
 #include "tarnolite/engine/engine_error.hpp"
 #include "tarnolite/engine/paint_memory.hpp"
 #include "tarnolite/engine/prefs.hpp"
@@ -99,6 +100,8 @@ public:
     // session remembers of paints (paint_memory.cpp).
     tarnolite_tools::PaintDefaults paint_defaults;
     PaintMemory paint_memory;
+    // The drawing mode and the Draw Inside target (view.drawMode).
+    DrawModeState drawing;
 
     // The tool host (tool_host.cpp, tool_events.cpp): the tool set aside while
     // a temporary selection tool is current, the last selection tool made

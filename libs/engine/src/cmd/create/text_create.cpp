@@ -6,7 +6,7 @@
 
 #include "tarnolite/doc/document.hpp"
 #include "tarnolite/doc/node.hpp"
-#include "cmd/command_groups.hpp"
+#include "cmd/create/create.hpp"
 #include "tarnolite/engine/cmd/create.hpp"
 #include "tarnolite/engine/cmd/typecmd.hpp"
 #include "tarnolite/engine/command.hpp"
@@ -199,45 +199,5 @@ EngineResult<json> text_create(const Command& command, const json& params) {
     if (!result) return result;
     return session.noted(std::move(*result));
 }
-
-EngineResult<json> add_look(Session& session, std::string_view label, NodeKind kind, const newart::NewArt& look,
-                            std::optional<std::string> name) {
-    auto state = session.doc_mut();
-    if (!state) return std::unexpected(state.error());
-    const auto parent = (*state)->insertion_parent();
-    return session.edit(label, [&](tarnolite_doc::Document& doc,
-                                   tarnolite_doc::selection::Selection& selection) -> EngineResult<json> {
-        auto id = doc.allocate_id();
-        if (!id) return std::unexpected(EngineError(id.error()));
-        Node node;
-        node.id = *id;
-        node.kind = std::move(kind);
-        look.apply(doc.graphic_styles, node);
-        node.name = std::move(name);
-        const auto* siblings = doc.children(parent);
-        const std::size_t index = siblings ? siblings->size() : 0;
-        auto inserted = doc.insert(parent, index, std::move(node));
-        if (!inserted) return std::unexpected(EngineError(inserted.error()));
-        selection.clear();
-        selection.add(*inserted);
-        return json{{"id", inserted->value}};
-    });
-}
-
-namespace {
-
-constexpr GroupHandler HANDLERS[] = {
-    {"text.create", text_create},
-};
-
-constexpr std::string_view LATER[] = {
-    "shape.rectangle", "shape.ellipse",         "shape.polygon",   "shape.star",     "shape.flare", "shape.line",
-    "shape.spiral",    "shape.arc",             "shape.rectangularGrid", "shape.polarGrid", "path.create",
-    "view.drawMode",
-};
-
-}  // namespace
-
-constinit const CommandGroup COMMANDS{"create", HANDLERS, LATER};
 
 }  // namespace tarnolite_engine::cmd::create

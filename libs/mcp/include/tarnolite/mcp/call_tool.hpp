@@ -44,6 +44,21 @@ std::expected<std::string, std::string> req_str(const nlohmann::json& arguments,
 // nothing otherwise.
 std::optional<nlohmann::json> created_id(const nlohmann::json& answer);
 
+// The params of "paint.setFill" / "paint.setStroke" for one paint argument:
+// null or "none" (any case) is {none: true}, a colour text, array or colour
+// object is {color}, an object naming color, none, swatch or gradient is
+// itself; a boolean or number is refused.
+std::expected<nlohmann::json, std::string> paint_params(const nlohmann::json& paint);
+// Sends the paint commands for `fill`, `stroke` and `strokeWidth` (in that
+// order, to `ids` or else the selection); answers what was applied.
+std::expected<nlohmann::json, std::string> apply_paint(backend::Backend& backend, const nlohmann::json& arguments,
+                                                       const std::optional<nlohmann::json>& ids);
+// A live shape from a shape word (rect/rectangle, circle/ellipse, polygon,
+// star, line) and the command's own parameters, then painted.
+std::expected<nlohmann::json, std::string> draw_shape(backend::Backend& backend, const nlohmann::json& arguments);
+// Sends "select.set" with `ids` when the arguments have them; the error text.
+std::optional<std::string> select_ids(backend::Backend& backend, const nlohmann::json& arguments);
+
 // The reason a desktop-only tool gives on a back end without a window.
 std::string needs_desktop_app(std::string_view what);
 
