@@ -309,6 +309,43 @@ TEST_F(Create, ResultsOffTheCanvasAreRefusedAndNothingChanges) {
     EXPECT_TRUE(s.active_doc()->history.undo.empty());
 }
 
+TEST_F(Create, FlaresAreSeededGroupsOnTop) {
+    auto children_of = [&](NodeId id) { return node(id).kind.get_if<NodeKind::Group>()->children; };
+    EXPECT_EQ(failure("shape.flare", {{"cx", 1}}), "invalid parameters for `shape.flare`: missing number `cy`");
+    ASSERT_TRUE(s.execute("view.drawMode", {{"mode", "behind"}}));
+    const NodeId plain = run("shape.flare", {{"cx", 100}, {"cy", 100}});
+    EXPECT_EQ(children(NodeId{1}).back(), plain);
+    EXPECT_EQ(node(plain).name, "Flare");
+    EXPECT_EQ(last_label(), "Flare");
+    const auto parts = children_of(plain);
+    ASSERT_EQ(parts.size(), 13u);
+    EXPECT_EQ(parts[0]->name, "Halo");
+    EXPECT_EQ(parts[1]->name, "Rays");
+    EXPECT_EQ(parts[2]->name, "Center");
+    EXPECT_EQ(parts[3]->name, "Ring");
+    EXPECT_EQ(parts[1]->kind.get_if<NodeKind::Path>()->path.subpaths.size(), 15u);
+    EXPECT_EQ(parts[2]->opacity, 0.5f);
+    EXPECT_EQ(parts[2]->blend, tarnolite_color::blend::BlendMode::Screen);
+    EXPECT_NEAR(parts[0]->geometric_bounds()->x1, 100 + 96, 1e-9);
+    EXPECT_LT(parts.back()->id.value, plain.value);
+
+    // Equal seeds (the lowest bit forced on) give equal art; rays shift the rings.
+    auto geometry = [&](const json& params) {
+        std::vector<PathData> out;
+        for (const auto& child : children_of(run("shape.flare", params))) out.push_back(child->kind.get_if<NodeKind::Path>()->path);
+        return out;
+    };
+    const json base = {{"cx", 0}, {"cy", 0}, {"seed", 4}};
+    EXPECT_EQ(geometry(base), geometry(merged(base, {{"seed", 5}})));
+    EXPECT_NE(geometry(base).back(), geometry(merged(base, {{"rays", 3}})).back());
+    EXPECT_EQ(geometry(merged(base, {{"seed", -1}})), geometry(merged(base, {{"seed", 2.5}})));
+    const auto many = geometry(merged(base, {{"rays", 80}, {"rings", 0}, {"diameter", -3}}));
+    ASSERT_EQ(many.size(), 3u);
+    EXPECT_EQ(many[1].subpaths.size(), 50u);
+    EXPECT_NEAR(many[2].bounds()->x1, 0.5, 1e-12);
+    EXPECT_EQ(geometry(merged(base, {{"rays", 0}})).size(), 12u);
+}
+
 // Two layers: layer 1 holds rectangles 2, 3, 4 and (for Draw Inside) path
 // 10 at index 3; layer 5 holds rectangle 6.
 struct Modes : Create {

@@ -58,6 +58,9 @@ extern const CommandGroup COMMANDS;
 namespace docsetup {
 extern const CommandGroup COMMANDS;
 }
+namespace path {
+extern const CommandGroup COMMANDS;
+}
 
 // Every built group, each once.
 std::span<const CommandGroup* const> built_groups();

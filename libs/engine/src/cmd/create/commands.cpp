@@ -9,6 +9,7 @@ constexpr GroupHandler HANDLERS[] = {
     {"shape.ellipse", ellipse},
     {"shape.polygon", polygon},
     {"shape.star", star},
+    {"shape.flare", flare},
     {"shape.line", line},
     {"shape.spiral", spiral},
     {"shape.arc", arc},
@@ -19,12 +20,8 @@ constexpr GroupHandler HANDLERS[] = {
     {"text.create", text_create},
 };
 
-constexpr std::string_view LATER[] = {
-    "shape.flare",
-};
-
 }  // namespace
 
-constinit const CommandGroup COMMANDS{"create", HANDLERS, LATER};
+constinit const CommandGroup COMMANDS{"create", HANDLERS, {}};
 
 }  // namespace tarnolite_engine::cmd::create

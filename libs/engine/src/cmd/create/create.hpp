@@ -49,6 +49,7 @@ EngineResult<nlohmann::json> arc(const Command& command, const nlohmann::json& p
 EngineResult<nlohmann::json> rect_grid(const Command& command, const nlohmann::json& params);
 EngineResult<nlohmann::json> polar_grid(const Command& command, const nlohmann::json& params);
 EngineResult<nlohmann::json> path_create(const Command& command, const nlohmann::json& params);
+EngineResult<nlohmann::json> flare(const Command& command, const nlohmann::json& params);
 EngineResult<nlohmann::json> text_create(const Command& command, const nlohmann::json& params);
 
 }  // namespace tarnolite_engine::cmd::create
