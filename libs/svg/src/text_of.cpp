@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 #include <zlib.h>
 
+#include "tarnolite/base/text.hpp"
+
 namespace tarnolite_svg {
 
 namespace {
@@ -12,24 +14,6 @@ namespace {
 constexpr std::string_view NOT_TEXT = "SVG is not UTF-8, UTF-16 or ISO 8859-1";
 
 SvgError encoding_error() { return SvgError(SvgErrorKind::Encoding, std::string(NOT_TEXT)); }
-
-void put_utf8(std::string& out, std::uint32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
 
 SvgResult<Decoded> from_utf16(std::span<const std::uint8_t> units, bool little) {
     if (units.size() % 2 != 0) return std::unexpected(encoding_error());
@@ -46,11 +30,11 @@ SvgResult<Decoded> from_utf16(std::span<const std::uint8_t> units, bool little) 
             if (i + 2 >= units.size()) return std::unexpected(encoding_error());
             const std::uint32_t low = unit(i + 2);
             if (low < 0xDC00 || low > 0xDFFF) return std::unexpected(encoding_error());
-            put_utf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+            tarnolite_base::text::append_utf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
             i += 2;
             continue;
         }
-        put_utf8(out, u);
+        tarnolite_base::text::append_utf8(out, u);
     }
     return Decoded(std::move(out));
 }

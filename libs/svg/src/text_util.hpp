@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tarnolite/base/text.hpp"
+
 namespace tarnolite_svg::util {
 
 // The Unicode White_Space property.
@@ -24,7 +26,7 @@ struct Decoded {
 Decoded decode_at(std::string_view s, std::size_t at);
 // Whether `at` is the start of a character (or the end of the text).
 bool char_boundary(std::string_view s, std::size_t at);
-void append_utf8(std::string& out, std::uint32_t cp);
+using tarnolite_base::text::append_utf8;
 std::size_t utf8_len(std::uint32_t cp);
 
 // Trims Unicode white space at both ends, at the start or at the end.

@@ -13,6 +13,7 @@
 
 #include "cmd/docsetup/docsetup.hpp"
 #include "cmd/newdoc/names.hpp"
+#include "tarnolite/base/text.hpp"
 #include "tarnolite/base/try.hpp"
 #include "tarnolite/doc/char_style_json.hpp"
 #include "tarnolite/doc/document.hpp"
@@ -65,25 +66,6 @@ const std::array<Language, 18> LANGUAGES{{
 
 EngineError bad_setup(std::string message) { return bad(COMMAND, std::move(message)); }
 
-std::string utf8(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-    return out;
-}
 
 // The code points of valid UTF-8 text (nlohmann strings are valid UTF-8).
 std::vector<char32_t> code_points(std::string_view text) {
@@ -278,7 +260,7 @@ EngineResult<ScriptMetrics> script_param(std::string_view key, const json& value
 
 json setup_json(const Document& doc) {
     const DocSetup& s = doc.setup;
-    const auto quote_text = [](const std::array<char32_t, 2>& pair) { return utf8(pair[0]) + utf8(pair[1]); };
+    const auto quote_text = [](const std::array<char32_t, 2>& pair) { return tarnolite_base::text::utf8_of(pair[0]) + tarnolite_base::text::utf8_of(pair[1]); };
     return json{
         {"backgroundContents", std::string(tarnolite_doc::setup::background_name(s.background))},
         {"bleed", {s.bleed[0], s.bleed[1], s.bleed[2], s.bleed[3]}},
