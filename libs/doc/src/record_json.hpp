@@ -1,8 +1,8 @@
-// Shared pieces of the hand-written JSON readers and writers of the node
-// records: a record given as an object (keys matched exactly after
-// unescaping, unknown keys skipped with their values, a repeated known key
-// refused) or as an array of its fields in declaration order, with the
-// generic messages of our JSON reader.
+// Shared pieces of the JSON readers and writers of the node records: a
+// record given as an object (keys matched exactly after unescaping, unknown
+// keys skipped with their values, a repeated known key refused) or as an
+// array of its fields in declaration order, with the generic messages of our
+// JSON reader. The records themselves are field lists (tarnolite/json/record.hpp).
 //
 // Surplus array elements are worded by where the array stands: read from a
 // document's text (a node read straight from the file and its own records)
@@ -43,14 +43,12 @@ using tarnolite_json::Writer;
 // whole as a value of their own, like a path's live shape).
 using tarnolite_json::Surplus;
 
-struct RecordShape {
-    // As the messages name it: "struct <name>" ("struct variant NodeKind::Layer").
-    std::string_view name;
-    std::span<const std::string_view> keys;
-    // Bit i set: field i must be present.
-    std::uint64_t required = 0;
-    Surplus surplus = Surplus::BySource;
-};
+// A record of a document (object or array form), its surplus array elements
+// worded by where the array stands.
+constexpr tarnolite_json::RecordSpec doc_record(std::string_view name,
+                                                std::span<const tarnolite_json::FieldSpec> fields) {
+    return {name, fields, tarnolite_json::Forms::ObjectOrArray, Surplus::BySource};
+}
 
 // A value read straight from document text (not buffered by an enclosing
 // tagged record).
@@ -61,39 +59,6 @@ inline bool from_text(ValueRef v) { return v.from_tree() && !v.buffered(); }
 inline Result<void> no_surplus(ValueRef array, std::size_t consumed, std::size_t count,
                                Surplus style = Surplus::BySource) {
     return tarnolite_json::expect_no_surplus(array, consumed, count, style);
-}
-
-// Calls on_field(index, value) -> Result<void> for every field given, in
-// input order; then checks the required ones ("missing field" by key in the
-// object form, "invalid length i, expected struct Name with N elements" by
-// position in the array form).
-template <class F>
-Result<void> read_record_fields(ValueRef v, const RecordShape& shape, F&& on_field) {
-    const std::size_t n = shape.keys.size();
-    if (v.is_object()) {
-        const tarnolite_json::FieldSet seen = TARNOLITE_TRY(tarnolite_json::walk_fields(v, shape.keys, on_field));
-        for (std::size_t i = 0; i < n; ++i) {
-            if ((shape.required >> i & 1u) != 0 && !seen.test(i)) return std::unexpected(v.missing_field(shape.keys[i]));
-        }
-        return {};
-    }
-    if (v.is_array()) {
-        tarnolite_json::SequenceReader elements(v);
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::optional<ValueRef> e = elements.next();
-            if (!e) {
-                for (std::size_t j = i; j < n; ++j) {
-                    if ((shape.required >> j & 1u) != 0) {
-                        return std::unexpected(v.invalid_length(j, tarnolite_json::struct_with_elements(shape.name, n)));
-                    }
-                }
-                return {};
-            }
-            TARNOLITE_TRY(on_field(i, *e));
-        }
-        return no_surplus(v, elements.consumed(), n, shape.surplus);
-    }
-    return std::unexpected(v.invalid_type(tarnolite_json::struct_text(shape.name)));
 }
 
 // ---- positions in document text

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "record_json.hpp"
+#include "tarnolite/json/record.hpp"
 #include "tarnolite/doc/char_style_json.hpp"
 #include "tarnolite/doc/para_style_json.hpp"
 #include "tarnolite/geom/path_json.hpp"
@@ -17,85 +18,59 @@ using tarnolite_geom::path::write_path;
 
 namespace {
 
-enum TextKey : std::size_t {
-    VERTICAL, KIND, XF, RUNS, PARA, PARAS, AREA, PATH_EFFECT, PATH_ALIGN, PATH_SPACING, WRAP, TEXT_KEY_COUNT,
-};
-constexpr std::string_view TEXT_KEYS[TEXT_KEY_COUNT] = {
-    "vertical", "kind", "xf", "runs", "para", "paras", "area", "pathEffect", "pathAlign", "pathSpacing", "wrap",
-};
-constexpr RecordShape TEXT_OBJECT{"TextObject", TEXT_KEYS, (1u << KIND) | (1u << XF) | (1u << RUNS)};
+using tarnolite_json::FieldSpec;
+using tarnolite_json::Omit;
+using tarnolite_json::RecordSpec;
+using tarnolite_json::custom_field;
+using tarnolite_json::enum_field;
+using tarnolite_json::field;
+using tarnolite_json::optional_field;
 
 constexpr std::string_view TEXT_KINDS[] = {"point", "area", "onpath"};
-constexpr std::string_view AREA_KIND_KEYS[] = {"frame"};
-constexpr RecordShape AREA_KIND{"variant TextKind::Area", AREA_KIND_KEYS, 0b1};
-constexpr std::string_view ON_PATH_KEYS[] = {"path", "start", "end"};
-constexpr RecordShape ON_PATH{"variant TextKind::OnPath", ON_PATH_KEYS, 0b11};
-
-constexpr std::string_view RUN_KEYS[] = {"text", "style", "inline"};
-constexpr RecordShape RUN{"TextRun", RUN_KEYS, 0b11};
-constexpr std::string_view INLINE_KEYS[] = {"symbol", "scale", "baseline_shift"};
-constexpr RecordShape INLINE{"InlineArt", INLINE_KEYS, 0b1};
-
-enum AreaKey : std::size_t { ROWS, COLUMNS, GUTTER, INSET, FIRST_BASELINE, FIRST_BASELINE_MIN, VERTICAL_ALIGN, FIT };
-constexpr std::string_view AREA_KEYS[] = {"rows",           "columns",          "gutter",        "inset",
-                                          "firstBaseline", "firstBaselineMin", "verticalAlign", "fit"};
-constexpr RecordShape AREA_OPTIONS{"AreaOptions", AREA_KEYS, 0};
 constexpr std::string_view FIRST_BASELINES[] = {"ascent", "capHeight", "xHeight", "leading", "fixed"};
 constexpr std::string_view VERTICAL_ALIGNS[] = {"top", "center", "bottom", "justify"};
 constexpr std::string_view AREA_FITS[] = {"none", "autoHeight", "shrinkText"};
 constexpr std::string_view MIN_PERCENT_KEYS[] = {"minPercent"};
+constexpr std::string_view WRAP_KEYS[] = {"offset", "invert"};
 
 constexpr std::string_view PATH_EFFECTS[] = {"rainbow", "skew", "3dRibbon", "stairStep", "gravity"};
 constexpr std::string_view PATH_ALIGNS[] = {"ascender", "descender", "center", "baseline"};
 
-constexpr std::string_view WRAP_KEYS[] = {"offset", "invert"};
-constexpr RecordShape TEXT_WRAP{"TextWrap", WRAP_KEYS, 0};
+Result<tarnolite_geom::Affine> read_xf(ValueRef v) { return read_affine(v); }
+Result<std::uint64_t> read_count(ValueRef v) { return tarnolite_json::read_usize(v); }
 
-Result<InlineArt> read_inline_record(ValueRef v) {
-    InlineArt art;
-    TARNOLITE_TRY(read_record_fields(v, INLINE, [&](std::size_t i, ValueRef e) -> Result<void> {
-        switch (i) {
-            case 0: art.symbol = TARNOLITE_TRY(tarnolite_json::read_string(e)); break;
-            case 1: art.scale = TARNOLITE_TRY(tarnolite_json::read_f64(e)); break;
-            default: art.baseline_shift = TARNOLITE_TRY(tarnolite_json::read_f64(e)); break;
-        }
-        return {};
-    }));
-    return art;
-}
+constexpr FieldSpec AREA_KIND_FIELDS[] = {
+    custom_field<&TextKind::Area::frame, &read_path, &write_path>("frame"),
+};
+constexpr RecordSpec AREA_KIND = doc_record("variant TextKind::Area", AREA_KIND_FIELDS);
 
-Result<TextRun> read_run(ValueRef v) {
-    TextRun run;
-    TARNOLITE_TRY(read_record_fields(v, RUN, [&](std::size_t i, ValueRef e) -> Result<void> {
-        switch (i) {
-            case 0: run.text = TARNOLITE_TRY(tarnolite_json::read_string(e)); break;
-            case 1: run.style = TARNOLITE_TRY(read_char_style(e)); break;
-            default: run.inline_art = TARNOLITE_TRY(read_inline_art(e)); break;
-        }
-        return {};
-    }));
-    return run;
-}
+constexpr FieldSpec ON_PATH_FIELDS[] = {
+    custom_field<&TextKind::OnPath::path, &read_path, &write_path>("path"),
+    field<&TextKind::OnPath::start>("start"),
+    field<&TextKind::OnPath::end>("end").optional().omit(Omit::WhenEmpty),
+};
+constexpr RecordSpec ON_PATH = doc_record("variant TextKind::OnPath", ON_PATH_FIELDS);
 
-void write_run(Writer& w, const TextRun& run) {
-    w.begin_object();
-    w.key("text");
-    w.string(run.text);
-    w.key("style");
-    write_char_style(w, run.style);
-    if (run.inline_art) {
-        w.key("inline");
-        w.begin_object();
-        w.key("symbol");
-        w.string(run.inline_art->symbol);
-        w.key("scale");
-        w.f64(run.inline_art->scale);
-        w.key("baseline_shift");
-        w.f64(run.inline_art->baseline_shift);
-        w.end_object();
-    }
-    w.end_object();
-}
+constexpr FieldSpec INLINE_FIELDS[] = {
+    field<&InlineArt::symbol>("symbol"),
+    field<&InlineArt::scale>("scale").optional(),
+    field<&InlineArt::baseline_shift>("baseline_shift").optional(),
+};
+constexpr RecordSpec INLINE = doc_record("InlineArt", INLINE_FIELDS);
+
+Result<InlineArt> read_inline_record(ValueRef v) { return tarnolite_json::read_record<InlineArt>(v, INLINE); }
+void write_inline_record(Writer& w, const InlineArt& art) { tarnolite_json::write_record(w, INLINE, art); }
+
+constexpr FieldSpec RUN_FIELDS[] = {
+    field<&TextRun::text>("text"),
+    custom_field<&TextRun::style, &read_char_style, &write_char_style>("style"),
+    optional_field<&TextRun::inline_art, &read_inline_record, &write_inline_record>("inline"),
+};
+constexpr RecordSpec RUN = doc_record("TextRun", RUN_FIELDS);
+
+Result<TextRun> read_run(ValueRef v) { return tarnolite_json::read_record<TextRun>(v, RUN); }
+
+void write_run(Writer& w, const TextRun& run) { tarnolite_json::write_record(w, RUN, run); }
 
 // "shrinkText" carries its minimum percentage as a struct variant's fields.
 Result<AreaFit::ShrinkText> read_shrink_text(ValueRef v) {
@@ -184,69 +159,48 @@ Result<WrapShape> read_wrap_shape(ValueRef v) {
     return shape;
 }
 
+// Every option is written but the fit, which only when it is not "none".
+constexpr FieldSpec AREA_FIELDS[] = {
+    custom_field<&AreaOptions::rows, &read_count, nullptr>("rows").optional(),
+    custom_field<&AreaOptions::columns, &read_count, nullptr>("columns").optional(),
+    field<&AreaOptions::gutter>("gutter").optional(),
+    field<&AreaOptions::inset>("inset").optional(),
+    enum_field<&AreaOptions::first_baseline, FIRST_BASELINES>("firstBaseline").optional(),
+    field<&AreaOptions::first_baseline_min>("firstBaselineMin").optional(),
+    enum_field<&AreaOptions::vertical_align, VERTICAL_ALIGNS>("verticalAlign").optional(),
+    custom_field<&AreaOptions::fit, &read_area_fit, &write_area_fit>("fit").optional().omit(Omit::WhenDefault),
+};
+constexpr RecordSpec AREA_OPTIONS = doc_record("AreaOptions", AREA_FIELDS);
+
+constexpr FieldSpec WRAP_FIELDS[] = {
+    field<&TextWrap::offset>("offset").optional(),
+    field<&TextWrap::invert>("invert").optional(),
+};
+constexpr RecordSpec TEXT_WRAP = doc_record("TextWrap", WRAP_FIELDS);
+
+// The kind, placement, runs and paragraph style always; the rest only when
+// away from their defaults. Negative zero spacing compares equal to 0 and is
+// left out; a NaN never is.
+constexpr FieldSpec TEXT_FIELDS[] = {
+    field<&TextObject::vertical>("vertical").optional().omit(Omit::WhenDefault),
+    custom_field<&TextObject::kind, &read_text_kind, &write_text_kind>("kind"),
+    custom_field<&TextObject::xf, &read_xf, &write_affine>("xf"),
+    custom_field<&TextObject::runs, &read_text_runs, &write_text_runs>("runs"),
+    custom_field<&TextObject::para, &read_para_style, &write_para_style>("para").optional(),
+    custom_field<&TextObject::paras, &read_para_styles, &write_para_styles>("paras").optional().omit(Omit::WhenEmpty),
+    custom_field<&TextObject::area, &read_area_options, &write_area_options>("area").optional().omit(Omit::WhenDefault),
+    enum_field<&TextObject::path_effect, PATH_EFFECTS>("pathEffect").optional().omit(Omit::WhenDefault),
+    enum_field<&TextObject::path_align, PATH_ALIGNS>("pathAlign").optional().omit(Omit::WhenDefault),
+    field<&TextObject::path_spacing>("pathSpacing").optional().omit(Omit::WhenDefault),
+    custom_field<&TextObject::wrap, &read_wrap_shapes, &write_wrap_shapes>("wrap").optional().omit(Omit::WhenEmpty),
+};
+constexpr RecordSpec TEXT_OBJECT = doc_record("TextObject", TEXT_FIELDS);
+
 }  // namespace
 
-Result<TextObject> read_text_object(ValueRef v) {
-    TextObject t;
-    TARNOLITE_TRY(read_record_fields(v, TEXT_OBJECT, [&](std::size_t i, ValueRef e) -> Result<void> {
-        switch (i) {
-            case VERTICAL: t.vertical = TARNOLITE_TRY(tarnolite_json::read_bool(e)); break;
-            case KIND: t.kind = TARNOLITE_TRY(read_text_kind(e)); break;
-            case XF: t.xf = TARNOLITE_TRY(read_affine(e)); break;
-            case RUNS: t.runs = TARNOLITE_TRY(read_text_runs(e)); break;
-            case PARA: t.para = TARNOLITE_TRY(read_para_style(e)); break;
-            case PARAS: t.paras = TARNOLITE_TRY(read_para_styles(e)); break;
-            case AREA: t.area = TARNOLITE_TRY(read_area_options(e)); break;
-            case PATH_EFFECT: t.path_effect = TARNOLITE_TRY(read_path_effect(e)); break;
-            case PATH_ALIGN: t.path_align = TARNOLITE_TRY(read_path_align(e)); break;
-            case PATH_SPACING: t.path_spacing = TARNOLITE_TRY(tarnolite_json::read_f64(e)); break;
-            default: t.wrap = TARNOLITE_TRY(read_wrap_shapes(e)); break;
-        }
-        return {};
-    }));
-    return t;
-}
+Result<TextObject> read_text_object(ValueRef v) { return tarnolite_json::read_record<TextObject>(v, TEXT_OBJECT); }
 
-void write_text_object_fields(Writer& w, const TextObject& t) {
-    auto key = [&w](TextKey k) { w.key(TEXT_KEYS[k]); };
-    if (t.vertical) {
-        key(VERTICAL);
-        w.boolean(true);
-    }
-    key(KIND);
-    write_text_kind(w, t.kind);
-    key(XF);
-    write_affine(w, t.xf);
-    key(RUNS);
-    write_text_runs(w, t.runs);
-    key(PARA);
-    write_para_style(w, t.para);
-    if (!t.paras.empty()) {
-        key(PARAS);
-        write_para_styles(w, t.paras);
-    }
-    if (!(t.area == AreaOptions{})) {
-        key(AREA);
-        write_area_options(w, t.area);
-    }
-    if (t.path_effect != PathEffect::Rainbow) {
-        key(PATH_EFFECT);
-        write_name(w, t.path_effect, PATH_EFFECTS);
-    }
-    if (t.path_align != PathAlign::Baseline) {
-        key(PATH_ALIGN);
-        write_name(w, t.path_align, PATH_ALIGNS);
-    }
-    // Negative zero compares equal to 0 and is left out; a NaN never does.
-    if (!(t.path_spacing == 0.0)) {
-        key(PATH_SPACING);
-        w.f64(t.path_spacing);
-    }
-    if (!t.wrap.empty()) {
-        key(WRAP);
-        write_wrap_shapes(w, t.wrap);
-    }
-}
+void write_text_object_fields(Writer& w, const TextObject& t) { tarnolite_json::write_fields(w, TEXT_OBJECT, t); }
 
 Result<TextKind> read_text_kind(ValueRef v) {
     const auto tagged = TARNOLITE_TRY(tarnolite_json::read_tagged(v, "kind", "TextKind", TEXT_KINDS));
@@ -257,28 +211,10 @@ Result<TextKind> read_text_kind(ValueRef v) {
             // array holds the name alone.
             if (tagged.body.is_array()) TARNOLITE_TRY(no_surplus(tagged.body, 0, 0));
             break;
-        case 1: {
-            TextKind::Area area;
-            TARNOLITE_TRY(read_record_fields(tagged.body, AREA_KIND, [&](std::size_t, ValueRef e) -> Result<void> {
-                area.frame = TARNOLITE_TRY(read_path(e));
-                return {};
-            }));
-            kind.value = std::move(area);
+        case 1: kind.value = TARNOLITE_TRY(tarnolite_json::read_record<TextKind::Area>(tagged.body, AREA_KIND)); break;
+        default:
+            kind.value = TARNOLITE_TRY(tarnolite_json::read_record<TextKind::OnPath>(tagged.body, ON_PATH));
             break;
-        }
-        default: {
-            TextKind::OnPath on;
-            TARNOLITE_TRY(read_record_fields(tagged.body, ON_PATH, [&](std::size_t i, ValueRef e) -> Result<void> {
-                switch (i) {
-                    case 0: on.path = TARNOLITE_TRY(read_path(e)); break;
-                    case 1: on.start = TARNOLITE_TRY(tarnolite_json::read_f64(e)); break;
-                    default: on.end = TARNOLITE_TRY(read_opt_f64(e)); break;
-                }
-                return {};
-            }));
-            kind.value = std::move(on);
-            break;
-        }
     }
     return kind;
 }
@@ -288,17 +224,9 @@ void write_text_kind(Writer& w, const TextKind& kind) {
     w.key("kind");
     w.string(TEXT_KINDS[kind.value.index()]);
     if (const auto* area = std::get_if<TextKind::Area>(&kind.value)) {
-        w.key("frame");
-        write_path(w, area->frame);
+        tarnolite_json::write_fields(w, AREA_KIND, *area);
     } else if (const auto* on = std::get_if<TextKind::OnPath>(&kind.value)) {
-        w.key("path");
-        write_path(w, on->path);
-        w.key("start");
-        w.f64(on->start);
-        if (on->end) {
-            w.key("end");
-            w.f64(*on->end);
-        }
+        tarnolite_json::write_fields(w, ON_PATH, *on);
     }
     w.end_object();
 }
@@ -329,71 +257,16 @@ Result<nlohmann::json> runs_value(const std::vector<TextRun>& runs) {
     return out;
 }
 
-Result<AreaOptions> read_area_options(ValueRef v) {
-    AreaOptions a;
-    TARNOLITE_TRY(read_record_fields(v, AREA_OPTIONS, [&](std::size_t i, ValueRef e) -> Result<void> {
-        switch (i) {
-            case ROWS: a.rows = TARNOLITE_TRY(tarnolite_json::read_usize(e)); break;
-            case COLUMNS: a.columns = TARNOLITE_TRY(tarnolite_json::read_usize(e)); break;
-            case GUTTER: a.gutter = TARNOLITE_TRY(tarnolite_json::read_f64(e)); break;
-            case INSET: a.inset = TARNOLITE_TRY(tarnolite_json::read_f64(e)); break;
-            case FIRST_BASELINE: a.first_baseline = TARNOLITE_TRY(read_unit_enum<FirstBaseline>(e, FIRST_BASELINES)); break;
-            case FIRST_BASELINE_MIN: a.first_baseline_min = TARNOLITE_TRY(tarnolite_json::read_f64(e)); break;
-            case VERTICAL_ALIGN: a.vertical_align = TARNOLITE_TRY(read_unit_enum<VerticalAlign>(e, VERTICAL_ALIGNS)); break;
-            default: a.fit = TARNOLITE_TRY(read_area_fit(e)); break;
-        }
-        return {};
-    }));
-    return a;
-}
+Result<AreaOptions> read_area_options(ValueRef v) { return tarnolite_json::read_record<AreaOptions>(v, AREA_OPTIONS); }
 
-void write_area_options(Writer& w, const AreaOptions& a) {
-    w.begin_object();
-    w.key(AREA_KEYS[ROWS]);
-    w.u64(a.rows);
-    w.key(AREA_KEYS[COLUMNS]);
-    w.u64(a.columns);
-    w.key(AREA_KEYS[GUTTER]);
-    w.f64(a.gutter);
-    w.key(AREA_KEYS[INSET]);
-    w.f64(a.inset);
-    w.key(AREA_KEYS[FIRST_BASELINE]);
-    write_name(w, a.first_baseline, FIRST_BASELINES);
-    w.key(AREA_KEYS[FIRST_BASELINE_MIN]);
-    w.f64(a.first_baseline_min);
-    w.key(AREA_KEYS[VERTICAL_ALIGN]);
-    write_name(w, a.vertical_align, VERTICAL_ALIGNS);
-    if (a.fit.value.index() != 0) {
-        w.key(AREA_KEYS[FIT]);
-        write_area_fit(w, a.fit);
-    }
-    w.end_object();
-}
+void write_area_options(Writer& w, const AreaOptions& a) { tarnolite_json::write_record(w, AREA_OPTIONS, a); }
 
 Result<PathEffect> read_path_effect(ValueRef v) { return read_unit_enum<PathEffect>(v, PATH_EFFECTS); }
 Result<PathAlign> read_path_align(ValueRef v) { return read_unit_enum<PathAlign>(v, PATH_ALIGNS); }
 
-Result<TextWrap> read_text_wrap(ValueRef v) {
-    TextWrap wrap;
-    TARNOLITE_TRY(read_record_fields(v, TEXT_WRAP, [&](std::size_t i, ValueRef e) -> Result<void> {
-        if (i == 0) {
-            wrap.offset = TARNOLITE_TRY(tarnolite_json::read_f64(e));
-        } else {
-            wrap.invert = TARNOLITE_TRY(tarnolite_json::read_bool(e));
-        }
-        return {};
-    }));
-    return wrap;
-}
+Result<TextWrap> read_text_wrap(ValueRef v) { return tarnolite_json::read_record<TextWrap>(v, TEXT_WRAP); }
 
-void write_text_wrap(Writer& w, const TextWrap& wrap) {
-    w.begin_object();
-    w.key("offset");
-    w.f64(wrap.offset);
-    w.key("invert");
-    w.boolean(wrap.invert);
-    w.end_object();
-}
+void write_text_wrap(Writer& w, const TextWrap& wrap) { tarnolite_json::write_record(w, TEXT_WRAP, wrap); }
 
 Result<std::vector<WrapShape>> read_wrap_shapes(ValueRef v) {
     return tarnolite_json::read_vec<WrapShape>(v, read_wrap_shape);

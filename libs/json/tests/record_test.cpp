@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -281,6 +282,91 @@ TEST(RecordEngine, OmitIfPredicate) {
     write_record(w, spec, Load{500});
     w.end_array();
     EXPECT_EQ(out, R"([{"weight":5.0},{}])");
+}
+
+// A flag folded into another member, written from two members: the key is
+// read through the whole record and the reader's context, and left out where
+// the record says so. An optional member with its own functions sits beside it.
+enum class Align { Auto, Left, Right };
+constexpr std::string_view ALIGN_NAMES[] = {"auto", "left", "right"};
+struct Para {
+    Align align = Align::Left;
+    bool rtl = false;
+    std::optional<Align> last;
+    bool operator==(const Para&) const = default;
+};
+struct ParaNotes {
+    bool automatic = false;
+};
+Result<void> read_align(ValueRef v, Para& p) {
+    p.align = TARNOLITE_TRY(read_enum<Align>(v, ALIGN_NAMES));
+    return {};
+}
+void write_align(Writer& w, const Para& p) {
+    const Align shown = p.align != Align::Auto ? p.align : p.rtl ? Align::Right : Align::Left;
+    w.string(ALIGN_NAMES[static_cast<std::size_t>(shown)]);
+}
+Result<void> read_automatic(ValueRef v, Para&, ParaNotes& notes) {
+    notes.automatic = TARNOLITE_TRY(read_bool(v));
+    return {};
+}
+void write_automatic(Writer& w, const Para&) { w.boolean(true); }
+bool not_automatic(const Para& p) { return p.align != Align::Auto; }
+Result<Align> read_align_name(ValueRef v) { return read_enum<Align>(v, ALIGN_NAMES); }
+void write_align_name(Writer& w, const Align& a) { w.string(ALIGN_NAMES[static_cast<std::size_t>(a)]); }
+
+constexpr FieldSpec PARA_FIELDS[] = {
+    computed_field<Para, read_align, write_align>("align"),
+    computed_field<Para, read_automatic, write_automatic, not_automatic>("auto"),
+    field<&Para::rtl>("rtl").optional().omit(Omit::WhenDefault),
+    optional_field<&Para::last, read_align_name, write_align_name>("last"),
+};
+constexpr RecordSpec PARA{"Para", PARA_FIELDS};
+
+TEST(RecordEngine, ComputedAndOptionalFields) {
+    const auto read = [](std::string_view text) -> Result<Para> {
+        auto tree = Tree::parse(text);
+        ParaNotes notes;
+        Para p = TARNOLITE_TRY(read_record<Para>(tree->root(), PARA, notes));
+        if (notes.automatic) p.align = Align::Auto;
+        return p;
+    };
+    const auto write = [](const Para& p) {
+        std::string out;
+        Writer w(out, Writer::Layout::Compact);
+        write_record(w, PARA, p);
+        return out;
+    };
+    // The flag wins whichever side of the alignment it stands.
+    EXPECT_EQ(read(R"({"auto": true, "align": "left"})").value().align, Align::Auto);
+    EXPECT_EQ(read(R"({"align": "right", "auto": false})").value().align, Align::Right);
+    EXPECT_EQ(read(R"(["right", true, true])").value(), (Para{Align::Auto, true, std::nullopt}));
+    EXPECT_EQ(read(R"({"last": null})").value().last, std::nullopt);
+    EXPECT_EQ(read(R"({"last": "right"})").value().last, Align::Right);
+    EXPECT_EQ(read(R"({"auto": 1})").error().message(), "invalid type: integer `1`, expected a boolean at line 1 column 10");
+    EXPECT_EQ(read(R"({"last": "up"})").error().message(),
+              "unknown variant `up`, expected one of `auto`, `left`, `right` at line 1 column 13");
+
+    EXPECT_EQ(write(Para{Align::Auto, true, std::nullopt}), R"({"align":"right","auto":true,"rtl":true})");
+    EXPECT_EQ(write(Para{Align::Left, false, Align::Auto}), R"({"align":"left","last":"auto"})");
+    // The computed keys take no part in equality: the members they touch do.
+    EXPECT_TRUE(record_equal(PARA, Para{}, Para{}));
+    EXPECT_FALSE(record_equal(PARA, Para{}, Para{Align::Left, false, Align::Right}));
+}
+
+TEST(RecordEngine, Tuples) {
+    const auto read = [](std::string_view text, Surplus style = Surplus::BySource) {
+        auto tree = Tree::parse(text);
+        return read_tuple<std::uint8_t, 3>(tree->root(), "an array of length 3", read_u8, style);
+    };
+    EXPECT_EQ(read("[1, 2, 3]").value(), (std::array<std::uint8_t, 3>{1, 2, 3}));
+    EXPECT_EQ(read("[1, 2]").error().message(), "invalid length 2, expected an array of length 3 at line 1 column 6");
+    EXPECT_EQ(read("{}").error().message(), "invalid type: map, expected an array of length 3 at line 1 column 0");
+    EXPECT_EQ(read("[1, 2, 300]").error().message(),
+              "invalid value: integer `300`, expected u8 at line 1 column 10");
+    EXPECT_EQ(read("[1, 2, 3, 4]").error().message(), "trailing characters at line 1 column 11");
+    EXPECT_EQ(read("[1, 2, 3, 4]", Surplus::FewerElements).error().message(),
+              "invalid length 4, expected fewer elements in array at line 1 column 12");
 }
 
 }  // namespace

@@ -40,7 +40,11 @@
 // Read is ValueRef -> Result<T> (or (ValueRef, Context&) -> Result<T>, for
 // readers handed a context through read_record), Write is
 // (Writer&, const T&) -> void or Result<void>; either may be nullptr for the
-// default.
+// default. `optional_field<&R::member, Read, Write>("key")` is the same for an
+// optional member whose value has its own functions (null reads as none, an
+// empty one is left out). `computed_field<R, Read, Write, Skip>("key")` reads
+// and writes a key through the whole record, for a key that is not one member.
+// `read_tuple<T, N>` reads an array of exactly N elements.
 //
 // Two kinds of fields have no key of their own:
 //   rest_field<&R::member, Add, Members>()  takes every member whose key no
@@ -56,6 +60,7 @@
 // small function instantiations in the .cpp that declares it.
 #pragma once
 
+#include <array>
 #include <concepts>
 #include <cstdint>
 #include <optional>
@@ -218,7 +223,7 @@ inline Result<void> read_value(ValueRef v, double& out) {
     return {};
 }
 inline Result<void> read_value(ValueRef v, float& out) {
-    out = TARNOLITE_TRY(read_f32_in_range(v));
+    out = TARNOLITE_TRY(read_f32(v));
     return {};
 }
 inline Result<void> read_value(ValueRef v, bool& out) {
@@ -334,6 +339,10 @@ template <class Ret, class C>
 struct ContextOf<Ret (*)(ValueRef, C&)> {
     using Type = C;
 };
+template <class Ret, class R, class C>
+struct ContextOf<Ret (*)(ValueRef, R&, C&)> {
+    using Type = C;
+};
 
 // ---- readers
 
@@ -353,6 +362,28 @@ Result<void> read_member_with(ValueRef v, void* record, void* context) {
         static_cast<RecordOf<M>*>(record)->*M = TARNOLITE_TRY(Read(v, *static_cast<Context*>(context)));
     }
     return {};
+}
+
+template <auto M, auto Read>
+Result<void> read_optional_member(ValueRef v, void* record, void*) {
+    auto& out = static_cast<RecordOf<M>*>(record)->*M;
+    if (v.is_null()) {
+        out.reset();
+        return {};
+    }
+    out = TARNOLITE_TRY(Read(v));
+    return {};
+}
+
+template <class R, auto Read>
+Result<void> read_through(ValueRef v, void* record, void* context) {
+    if constexpr (requires(ValueRef x, R& r) { Read(x, r); }) {
+        (void)context;
+        return Read(v, *static_cast<R*>(record));
+    } else {
+        using Context = typename ContextOf<decltype(Read)>::Type;
+        return Read(v, *static_cast<R*>(record), *static_cast<Context*>(context));
+    }
 }
 
 // ---- writers
@@ -378,6 +409,14 @@ template <auto M, auto Write>
 Result<void> try_write_member_with(Writer& w, const void* record) {
     return Write(w, static_cast<const RecordOf<M>*>(record)->*M);
 }
+template <auto M, auto Write>
+void write_present_member(Writer& w, const void* record) {
+    Write(w, *(static_cast<const RecordOf<M>*>(record)->*M));
+}
+template <class R, auto Write>
+void write_through(Writer& w, const void* record) {
+    Write(w, *static_cast<const R*>(record));
+}
 
 // ---- omission and equality
 
@@ -397,6 +436,11 @@ bool omit_when(const void* record) {
     return Pred(static_cast<const RecordOf<M>*>(record)->*M);
 }
 inline bool omit_always(const void*) { return true; }
+template <class R, auto Skip>
+bool omit_through(const void* record) {
+    return Skip(*static_cast<const R*>(record));
+}
+inline bool equal_always(const void*, const void*) { return true; }
 
 template <auto M>
 bool equal_member(const void* a, const void* b) {
@@ -547,6 +591,49 @@ template <auto M, const auto& Names>
 constexpr Field<M> enum_field(std::string_view key) {
     using T = detail::TypeOf<M>;
     return custom_field<M, &detail::read_named<T, Names>, &detail::write_named<T, Names>>(key);
+}
+
+// An optional member whose value has its own reader and writer: null reads
+// as none, an empty member is left out, a present one is written by
+// Write(Writer&, const T&). Read is ValueRef -> Result<T>.
+template <auto M, auto Read, auto Write>
+constexpr Field<M> optional_field(std::string_view key) {
+    Field<M> f{FieldSpec{key, Presence::Optional, FieldRole::Keyed, &detail::read_optional_member<M, Read>,
+                         &detail::write_present_member<M, Write>, nullptr, nullptr, detail::default_equal<M>()}};
+    return f.omit(Omit::WhenEmpty);
+}
+
+// A key read and written through the whole record rather than one member: a
+// flag folded into another member, a value written from several. Read is
+// (ValueRef, R&) -> Result<void>, or (ValueRef, R&, Context&) -> Result<void>
+// for readers handed a context; Write is (Writer&, const R&) -> void; Skip is
+// (const R&) -> bool, true where the key is left out (nullptr: always
+// written). The members it touches are compared through their own fields, so
+// it takes no part in equality.
+template <class R, auto Read, auto Write, auto Skip = nullptr>
+constexpr FieldSpec computed_field(std::string_view key, Presence presence = Presence::Optional) {
+    FieldSpec f{key, presence, FieldRole::Keyed, &detail::read_through<R, Read>, &detail::write_through<R, Write>};
+    if constexpr (!std::is_null_pointer_v<decltype(Skip)>) f.omit = &detail::omit_through<R, Skip>;
+    f.equal = &detail::equal_always;
+    return f;
+}
+
+// An array of exactly N elements, each read by Read (ValueRef -> Result<T>):
+// `expected` names the shape in the type and short-length errors ("an array
+// of length 2", "a tuple of size 2"); surplus elements are worded by `style`.
+template <class T, std::size_t N, class Read>
+[[nodiscard]] Result<std::array<T, N>> read_tuple(ValueRef v, std::string_view expected, Read&& read,
+                                                  Surplus style = Surplus::BySource) {
+    if (!v.is_array()) return std::unexpected(v.invalid_type(expected));
+    std::array<T, N> out{};
+    SequenceReader elements(v);
+    for (std::size_t i = 0; i < N; ++i) {
+        const std::optional<ValueRef> e = elements.next();
+        if (!e) return std::unexpected(v.invalid_length(i, expected));
+        out[i] = TARNOLITE_TRY(read(*e));
+    }
+    TARNOLITE_TRY(expect_no_surplus(v, elements.consumed(), N, style));
+    return out;
 }
 
 // The members no other field knows: Add(T&, key, ValueRef) -> Result<void>
