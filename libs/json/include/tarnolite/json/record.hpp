@@ -223,7 +223,7 @@ inline Result<void> read_value(ValueRef v, double& out) {
     return {};
 }
 inline Result<void> read_value(ValueRef v, float& out) {
-    out = TARNOLITE_TRY(read_f32(v));
+    out = TARNOLITE_TRY(read_f32_in_range(v));
     return {};
 }
 inline Result<void> read_value(ValueRef v, bool& out) {
