@@ -345,7 +345,7 @@ TEST(RecordEngine, ComputedAndOptionalFields) {
     EXPECT_EQ(read(R"({"last": "right"})").value().last, Align::Right);
     EXPECT_EQ(read(R"({"auto": 1})").error().message(), "invalid type: integer `1`, expected a boolean at line 1 column 10");
     EXPECT_EQ(read(R"({"last": "up"})").error().message(),
-              "unknown variant `up`, expected one of `auto`, `left`, `right` at line 1 column 13");
+              "unknown variant `up`, expected one of `auto`, `left`, `right` at line 1 column 10");
 
     EXPECT_EQ(write(Para{Align::Auto, true, std::nullopt}), R"({"align":"right","auto":true,"rtl":true})");
     EXPECT_EQ(write(Para{Align::Left, false, Align::Auto}), R"({"align":"left","last":"auto"})");
@@ -360,13 +360,13 @@ TEST(RecordEngine, Tuples) {
         return read_tuple<std::uint8_t, 3>(tree->root(), "an array of length 3", read_u8, style);
     };
     EXPECT_EQ(read("[1, 2, 3]").value(), (std::array<std::uint8_t, 3>{1, 2, 3}));
-    EXPECT_EQ(read("[1, 2]").error().message(), "invalid length 2, expected an array of length 3 at line 1 column 6");
-    EXPECT_EQ(read("{}").error().message(), "invalid type: map, expected an array of length 3 at line 1 column 0");
+    EXPECT_EQ(read("[1, 2]").error().message(), "invalid length 2, expected an array of length 3 at line 1 column 1");
+    EXPECT_EQ(read("{}").error().message(), "invalid type: map, expected an array of length 3 at line 1 column 1");
     EXPECT_EQ(read("[1, 2, 300]").error().message(),
-              "invalid value: integer `300`, expected u8 at line 1 column 10");
+              "invalid value: integer `300`, expected u8 at line 1 column 8");
     EXPECT_EQ(read("[1, 2, 3, 4]").error().message(), "trailing characters at line 1 column 11");
     EXPECT_EQ(read("[1, 2, 3, 4]", Surplus::FewerElements).error().message(),
-              "invalid length 4, expected fewer elements in array at line 1 column 12");
+              "invalid length 4, expected fewer elements in array at line 1 column 1");
 }
 
 }  // namespace
