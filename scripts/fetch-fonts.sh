@@ -36,11 +36,11 @@ done <"$sums"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-fetch_npm() {  # package spec -> folder holding the unpacked tarball
-  local spec="$1" dir="$work/npm-${1//[^A-Za-z0-9]/_}"
+fetch_npm() {  # npm package (name@version) -> folder holding the unpacked tarball
+  local package="$1" dir="$work/npm-${1//[^A-Za-z0-9]/_}"
   if [ ! -d "$dir" ]; then
     mkdir -p "$dir"
-    (cd "$dir" && npm pack --silent "$spec" >/dev/null 2>&1 && tar xzf ./*.tgz) || return 1
+    (cd "$dir" && npm pack --silent "$package" >/dev/null 2>&1 && tar xzf ./*.tgz) || return 1
   fi
   echo "$dir"
 }

@@ -18,28 +18,28 @@ namespace {
 constexpr std::string_view MODEL_KEY = "model";
 constexpr std::string_view MODEL_NAMES[] = {"rgb", "cmyk", "gray", "lab"};
 
-using tarnolite_json::FieldSpec;
-using tarnolite_json::RecordSpec;
+using tarnolite_json::FieldDef;
+using tarnolite_json::RecordFields;
 using tarnolite_json::field;
 
 // The components of each model, in writing order, beside the "model" tag.
-constexpr FieldSpec RGB_FIELDS[] = {field<&Rgb::r>("r"), field<&Rgb::g>("g"), field<&Rgb::b>("b")};
-constexpr RecordSpec RGB{"variant Color::Rgb", RGB_FIELDS};
-constexpr FieldSpec CMYK_FIELDS[] = {
+constexpr FieldDef RGB_FIELDS[] = {field<&Rgb::r>("r"), field<&Rgb::g>("g"), field<&Rgb::b>("b")};
+constexpr RecordFields RGB{"variant Color::Rgb", RGB_FIELDS};
+constexpr FieldDef CMYK_FIELDS[] = {
     field<&Cmyk::c>("c"),
     field<&Cmyk::m>("m"),
     field<&Cmyk::y>("y"),
     field<&Cmyk::k>("k"),
 };
-constexpr RecordSpec CMYK{"variant Color::Cmyk", CMYK_FIELDS};
-constexpr FieldSpec GRAY_FIELDS[] = {field<&Gray::k>("k")};
-constexpr RecordSpec GRAY{"variant Color::Gray", GRAY_FIELDS};
-constexpr FieldSpec LAB_FIELDS[] = {field<&Lab::l>("l"), field<&Lab::a>("a"), field<&Lab::b>("b")};
-constexpr RecordSpec LAB{"variant Color::Lab", LAB_FIELDS};
+constexpr RecordFields CMYK{"variant Color::Cmyk", CMYK_FIELDS};
+constexpr FieldDef GRAY_FIELDS[] = {field<&Gray::k>("k")};
+constexpr RecordFields GRAY{"variant Color::Gray", GRAY_FIELDS};
+constexpr FieldDef LAB_FIELDS[] = {field<&Lab::l>("l"), field<&Lab::a>("a"), field<&Lab::b>("b")};
+constexpr RecordFields LAB{"variant Color::Lab", LAB_FIELDS};
 
-template <class Components, const RecordSpec& Spec>
+template <class Components, const RecordFields& Shape>
 Result<Color> read_model(ValueRef body) {
-    return Color(TARNOLITE_TRY(tarnolite_json::read_record<Components>(body, Spec)));
+    return Color(TARNOLITE_TRY(tarnolite_json::read_record<Components>(body, Shape)));
 }
 
 }  // namespace

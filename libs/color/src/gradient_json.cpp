@@ -30,7 +30,7 @@ Result<std::optional<tarnolite_geom::Point>> read_focal(ValueRef v) {
 
 // A stop writes its swatch only when linked and its tint only when not
 // exactly 1.
-constexpr FieldSpec STOP_FIELDS[] = {
+constexpr FieldDef STOP_FIELDS[] = {
     field<&GradientStop::offset>("offset"),
     custom_field<&GradientStop::color, &tarnolite_color::read_color, &tarnolite_color::write_color>("color"),
     field<&GradientStop::opacity>("opacity").optional(),
@@ -38,7 +38,7 @@ constexpr FieldSpec STOP_FIELDS[] = {
     custom_field<&GradientStop::swatch, &read_optional_string, &write_name>("swatch").optional().omit(Omit::WhenEmpty),
     field<&GradientStop::tint>("tint").optional().omit(Omit::WhenDefault),
 };
-constexpr RecordSpec STOP{"GradientStop", STOP_FIELDS};
+constexpr RecordFields STOP{"GradientStop", STOP_FIELDS};
 
 Result<GradientKind> read_kind(ValueRef v) { return tarnolite_json::read_enum<GradientKind>(v, KIND_NAMES); }
 void write_kind(Writer& w, const GradientKind& kind) { w.string(gradient_kind_name(kind)); }
@@ -51,19 +51,19 @@ void write_stops(Writer& w, const std::vector<GradientStop>& stops) {
     w.end_array();
 }
 
-constexpr FieldSpec GRADIENT_FIELDS[] = {
+constexpr FieldDef GRADIENT_FIELDS[] = {
     custom_field<&Gradient::kind, &read_kind, &write_kind>("kind"),
     custom_field<&Gradient::stops, &read_stops, &write_stops>("stops"),
 };
-constexpr RecordSpec GRADIENT{"Gradient", GRADIENT_FIELDS};
+constexpr RecordFields GRADIENT{"Gradient", GRADIENT_FIELDS};
 
-constexpr FieldSpec GEOM_FIELDS[] = {
+constexpr FieldDef GEOM_FIELDS[] = {
     custom_field<&GradientGeom::start, &read_point, &write_point>("start"),
     custom_field<&GradientGeom::end, &read_point, &write_point>("end"),
     field<&GradientGeom::aspect>("aspect").optional(),
     custom_field<&GradientGeom::focal, &read_focal, &write_focal>("focal").optional().omit(Omit::WhenEmpty),
 };
-constexpr RecordSpec GEOM{"GradientGeom", GEOM_FIELDS};
+constexpr RecordFields GEOM{"GradientGeom", GEOM_FIELDS};
 
 Result<Gradient> read_gradient(ValueRef v) { return Gradient::deserialize(v); }
 void write_gradient(Writer& w, const Gradient& g) { g.serialize(w); }
@@ -77,14 +77,14 @@ Result<std::optional<freeform::Freeform>> read_freeform(ValueRef v) {
 void write_freeform(Writer& w, const std::optional<freeform::Freeform>& f) { f->serialize(w); }
 
 // The gradient paint's keys also sit beside a paint's "type".
-constexpr FieldSpec PAINT_FIELDS[] = {
+constexpr FieldDef PAINT_FIELDS[] = {
     custom_field<&GradientPaint::gradient, &read_gradient, &write_gradient>("gradient"),
     custom_field<&GradientPaint::geom, &read_geom, &write_geom>("geom").optional().omit(Omit::WhenEmpty),
     field<&GradientPaint::angle>("angle").optional(),
     custom_field<&GradientPaint::swatch, &read_optional_string, &write_name>("swatch").optional().omit(Omit::WhenEmpty),
     custom_field<&GradientPaint::freeform, &read_freeform, &write_freeform>("freeform").optional().omit(Omit::WhenEmpty),
 };
-constexpr RecordSpec PAINT{"GradientPaint", PAINT_FIELDS};
+constexpr RecordFields PAINT{"GradientPaint", PAINT_FIELDS};
 
 }  // namespace
 
@@ -147,21 +147,21 @@ void write_points(Writer& w, const std::vector<FreeformPoint>& points) {
     w.end_array();
 }
 
-constexpr FieldSpec POINT_FIELDS[] = {
+constexpr FieldDef POINT_FIELDS[] = {
     custom_field<&FreeformPoint::at, &read_point, &write_point>("at"),
     custom_field<&FreeformPoint::color, &tarnolite_color::read_color, &tarnolite_color::write_color>("color"),
     field<&FreeformPoint::opacity>("opacity").optional(),
     field<&FreeformPoint::spread>("spread").optional(),
 };
-constexpr RecordSpec POINT{"FreeformPoint", POINT_FIELDS};
+constexpr RecordFields POINT{"FreeformPoint", POINT_FIELDS};
 
 // "lines" only when there are any, "mode" only in lines mode.
-constexpr FieldSpec FREEFORM_FIELDS[] = {
+constexpr FieldDef FREEFORM_FIELDS[] = {
     custom_field<&Freeform::points, &read_points, &write_points>("points"),
     custom_field<&Freeform::lines, &read_lines, &write_lines>("lines").optional().omit(Omit::WhenEmpty),
     custom_field<&Freeform::mode, &read_mode, &write_mode>("mode").optional().omit(Omit::WhenDefault),
 };
-constexpr RecordSpec FREEFORM{"Freeform", FREEFORM_FIELDS};
+constexpr RecordFields FREEFORM{"Freeform", FREEFORM_FIELDS};
 
 }  // namespace
 

@@ -6,8 +6,8 @@ namespace tarnolite_color::json_detail {
 
 namespace {
 
-constexpr FieldSpec POINT_FIELDS[] = {field<&tarnolite_geom::Point::x>("x"), field<&tarnolite_geom::Point::y>("y")};
-constexpr RecordSpec POINT{"Point", POINT_FIELDS};
+constexpr FieldDef POINT_FIELDS[] = {field<&tarnolite_geom::Point::x>("x"), field<&tarnolite_geom::Point::y>("y")};
+constexpr RecordFields POINT{"Point", POINT_FIELDS};
 
 }  // namespace
 

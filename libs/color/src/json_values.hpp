@@ -30,9 +30,9 @@ using tarnolite_json::Result;
 using tarnolite_json::ValueRef;
 using tarnolite_json::Writer;
 
-using tarnolite_json::FieldSpec;
+using tarnolite_json::FieldDef;
 using tarnolite_json::Omit;
-using tarnolite_json::RecordSpec;
+using tarnolite_json::RecordFields;
 using tarnolite_json::custom_field;
 using tarnolite_json::field;
 

@@ -23,18 +23,18 @@ constexpr std::array<std::string_view, 4> VARIANT_NAMES{"none", "solid", "gradie
 // identity (-0 counts as 0; a NaN coefficient is not the identity).
 void write_swatch_name(Writer& w, const std::optional<std::string>& name) { w.string(*name); }
 
-constexpr FieldSpec SOLID_FIELDS[] = {
+constexpr FieldDef SOLID_FIELDS[] = {
     custom_field<&Paint::Solid::color, &tarnolite_color::read_color, &tarnolite_color::write_color>("color"),
     custom_field<&Paint::Solid::swatch, &read_optional_string, &write_swatch_name>("swatch").optional().omit(Omit::WhenEmpty),
     field<&Paint::Solid::tint>("tint").optional().omit(Omit::WhenDefault),
 };
-constexpr RecordSpec SOLID{"variant Paint::Solid", SOLID_FIELDS};
+constexpr RecordFields SOLID{"variant Paint::Solid", SOLID_FIELDS};
 
-constexpr FieldSpec PATTERN_FIELDS[] = {
+constexpr FieldDef PATTERN_FIELDS[] = {
     field<&Paint::Pattern::pattern>("pattern"),
     custom_field<&Paint::Pattern::xf, &read_affine, &write_affine>("xf").optional().omit(Omit::WhenDefault),
 };
-constexpr RecordSpec PATTERN{"variant Paint::Pattern", PATTERN_FIELDS};
+constexpr RecordFields PATTERN{"variant Paint::Pattern", PATTERN_FIELDS};
 
 Result<Paint> read_none(ValueRef body) {
     // Whatever else a none paint's object holds is ignored.

@@ -13,19 +13,19 @@ using tarnolite_json::Writer;
 
 namespace {
 
-constexpr FieldSpec SWATCH_FIELDS[] = {
+constexpr FieldDef SWATCH_FIELDS[] = {
     field<&Swatch::name>("name"),
     field<&Swatch::paint>("paint"),
     field<&Swatch::global>("global").optional(),
     field<&Swatch::spot>("spot").optional(),
 };
-constexpr RecordSpec SWATCH{"Swatch", SWATCH_FIELDS};
+constexpr RecordFields SWATCH{"Swatch", SWATCH_FIELDS};
 
-constexpr FieldSpec GROUP_FIELDS[] = {
+constexpr FieldDef GROUP_FIELDS[] = {
     field<&SwatchGroup::name>("name"),
     field<&SwatchGroup::swatches>("swatches"),
 };
-constexpr RecordSpec GROUP{"SwatchGroup", GROUP_FIELDS};
+constexpr RecordFields GROUP{"SwatchGroup", GROUP_FIELDS};
 
 }  // namespace
 

@@ -19,16 +19,16 @@ namespace {
 
 using tarnolite_color::blend::read_blend_mode;
 using tarnolite_color::blend::write_blend_mode;
-using tarnolite_json::FieldSpec;
+using tarnolite_json::FieldDef;
 using tarnolite_json::Omit;
-using tarnolite_json::RecordSpec;
+using tarnolite_json::RecordFields;
 using tarnolite_json::custom_field;
 using tarnolite_json::field;
 
 // ---- fill item: fields at their defaults are left out, "paint" (required)
 // always written.
 
-constexpr FieldSpec FILL_FIELDS[] = {
+constexpr FieldDef FILL_FIELDS[] = {
     field<&FillLayer::paint>("paint"),
     // Any number, kept at single precision without a range check.
     field<&FillLayer::opacity>("opacity").optional().omit(Omit::WhenDefault),
@@ -39,7 +39,7 @@ constexpr FieldSpec FILL_FIELDS[] = {
     custom_field<&FillLayer::effects, &read_effects, &write_effects>("effects").optional().omit(Omit::WhenEmpty),
     field<&FillLayer::overprint>("overprint").optional().omit(Omit::WhenDefault),
 };
-constexpr RecordSpec FILL{"FillLayer", FILL_FIELDS};
+constexpr RecordFields FILL{"FillLayer", FILL_FIELDS};
 
 // ---- items
 
@@ -60,14 +60,14 @@ void write_items(Writer& w, const std::vector<AppearanceItem>& items) {
     w.end_array();
 }
 
-constexpr FieldSpec APPEARANCE_FIELDS[] = {
+constexpr FieldDef APPEARANCE_FIELDS[] = {
     custom_field<&Appearance::items, &read_items, &write_items>("items").optional(),
     custom_field<&Appearance::effects, &read_effects, &write_effects>("effects").optional().omit(Omit::WhenEmpty),
     custom_field<&Appearance::contents_index, &read_contents_index, &write_contents_index>("contents_index")
         .optional()
         .omit(Omit::WhenEmpty),
 };
-constexpr RecordSpec APPEARANCE{"Appearance", APPEARANCE_FIELDS};
+constexpr RecordFields APPEARANCE{"Appearance", APPEARANCE_FIELDS};
 
 }  // namespace
 

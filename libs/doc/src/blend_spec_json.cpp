@@ -60,15 +60,15 @@ void write_blend_spacing(Writer& w, const BlendSpacing& s) {
 
 namespace {
 
-using tarnolite_json::FieldSpec;
+using tarnolite_json::FieldDef;
 using tarnolite_json::Forms;
 using tarnolite_json::Omit;
-using tarnolite_json::RecordSpec;
+using tarnolite_json::RecordFields;
 using tarnolite_json::custom_field;
 using tarnolite_json::enum_field;
 using tarnolite_json::field;
 
-constexpr RecordSpec record(std::string_view name, std::span<const FieldSpec> fields) {
+constexpr RecordFields record(std::string_view name, std::span<const FieldDef> fields) {
     return {name, fields, Forms::ObjectOrArray, tarnolite_json::Surplus::BySource};
 }
 
@@ -80,19 +80,19 @@ void write_spine(Writer& w, const std::optional<tarnolite_geom::path::PathData>&
 }
 
 // The spine, key anchors and starts only when there are any.
-constexpr FieldSpec SPEC_FIELDS[] = {
+constexpr FieldDef BLEND_FIELDS[] = {
     custom_field<&BlendSpec::spacing, &read_blend_spacing, &write_blend_spacing>("spacing").optional(),
     enum_field<&BlendSpec::orientation, ORIENTATIONS>("orientation").optional(),
     custom_field<&BlendSpec::spine, &read_spine, &write_spine>("spine").optional().omit(Omit::WhenEmpty),
     field<&BlendSpec::key_anchors>("keyAnchors").optional().omit(Omit::WhenEmpty),
     field<&BlendSpec::starts>("starts").optional().omit(Omit::WhenEmpty),
 };
-constexpr RecordSpec SPEC = record("BlendSpec", SPEC_FIELDS);
+constexpr RecordFields BLEND = record("BlendSpec", BLEND_FIELDS);
 
 }  // namespace
 
-Result<BlendSpec> read_blend_spec(ValueRef v) { return tarnolite_json::read_record<BlendSpec>(v, SPEC); }
+Result<BlendSpec> read_blend_spec(ValueRef v) { return tarnolite_json::read_record<BlendSpec>(v, BLEND); }
 
-void write_blend_spec(Writer& w, const BlendSpec& spec) { tarnolite_json::write_record(w, SPEC, spec); }
+void write_blend_spec(Writer& w, const BlendSpec& spec) { tarnolite_json::write_record(w, BLEND, spec); }
 
 }  // namespace tarnolite_doc::live

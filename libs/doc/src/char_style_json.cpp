@@ -10,9 +10,9 @@ using namespace json_detail;
 
 namespace {
 
-using tarnolite_json::FieldSpec;
+using tarnolite_json::FieldDef;
 using tarnolite_json::Omit;
-using tarnolite_json::RecordSpec;
+using tarnolite_json::RecordFields;
 using tarnolite_json::custom_field;
 using tarnolite_json::enum_field;
 using tarnolite_json::field;
@@ -22,7 +22,7 @@ constexpr std::string_view ALIGNS[] = {"romanBaseline", "emBoxTop", "emBoxCenter
 
 // The font, size, spacing, scaling, fill, outline and decorations always;
 // the rest only when set or away from their defaults.
-constexpr FieldSpec CHAR_FIELDS[] = {
+constexpr FieldDef CHAR_FIELDS[] = {
     field<&CharStyle::font_family>("font_family"),
     field<&CharStyle::font_style>("font_style").optional(),
     field<&CharStyle::font_version>("font_version").optional().omit(Omit::WhenEmpty),
@@ -59,13 +59,13 @@ constexpr FieldSpec CHAR_FIELDS[] = {
     field<&CharStyle::small_caps>("small_caps").optional().omit(Omit::WhenEmpty),
     enum_field<&CharStyle::char_align, ALIGNS>("charAlign").optional().omit(Omit::WhenDefault),
 };
-constexpr RecordSpec CHAR_STYLE = doc_record("CharStyle", CHAR_FIELDS);
+constexpr RecordFields CHAR_STYLE = doc_record("CharStyle", CHAR_FIELDS);
 
-constexpr FieldSpec METRIC_FIELDS[] = {
+constexpr FieldDef METRIC_FIELDS[] = {
     field<&ScriptMetrics::size>("size"),
     field<&ScriptMetrics::position>("position"),
 };
-constexpr RecordSpec METRICS = doc_record("ScriptMetrics", METRIC_FIELDS);
+constexpr RecordFields METRICS = doc_record("ScriptMetrics", METRIC_FIELDS);
 
 }  // namespace
 

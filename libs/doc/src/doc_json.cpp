@@ -28,10 +28,10 @@
 namespace tarnolite_doc {
 
 using tarnolite_json::Error;
-using tarnolite_json::FieldSpec;
+using tarnolite_json::FieldDef;
 using tarnolite_json::Omit;
 using tarnolite_json::Presence;
-using tarnolite_json::RecordSpec;
+using tarnolite_json::RecordFields;
 using tarnolite_json::Result;
 using tarnolite_json::ValueRef;
 using tarnolite_json::Writer;
@@ -58,16 +58,16 @@ void write_name(Writer& w, E v, const std::string_view (&names)[N]) {
 
 // Rectangles and points of the document's records: objects, or arrays of
 // exactly their numbers.
-constexpr FieldSpec RECT_FIELDS[] = {
+constexpr FieldDef RECT_FIELDS[] = {
     field<&tarnolite_geom::Rect::x0>("x0"),
     field<&tarnolite_geom::Rect::y0>("y0"),
     field<&tarnolite_geom::Rect::x1>("x1"),
     field<&tarnolite_geom::Rect::y1>("y1"),
 };
-constexpr RecordSpec RECT{"Rect", RECT_FIELDS, tarnolite_json::Forms::ObjectOrArray, tarnolite_json::Surplus::Counted,
+constexpr RecordFields RECT{"Rect", RECT_FIELDS, tarnolite_json::Forms::ObjectOrArray, tarnolite_json::Surplus::Counted,
                           tarnolite_json::ShortArray::Tuple};
-constexpr FieldSpec POINT_FIELDS[] = {field<&tarnolite_geom::Point::x>("x"), field<&tarnolite_geom::Point::y>("y")};
-constexpr RecordSpec POINT{"Point", POINT_FIELDS, tarnolite_json::Forms::ObjectOrArray,
+constexpr FieldDef POINT_FIELDS[] = {field<&tarnolite_geom::Point::x>("x"), field<&tarnolite_geom::Point::y>("y")};
+constexpr RecordFields POINT{"Point", POINT_FIELDS, tarnolite_json::Forms::ObjectOrArray,
                            tarnolite_json::Surplus::Counted, tarnolite_json::ShortArray::Tuple};
 
 void write_rect(Writer& w, const tarnolite_geom::Rect& r) { tarnolite_json::write_record(w, RECT, r); }
@@ -87,7 +87,7 @@ using node::read_shared_node;
 // A colour {"model": ..., components}; a short array form counts the
 // components as elements in sequence.
 using tarnolite_color::write_color;
-constexpr RecordSpec components(std::string_view name, std::span<const FieldSpec> fields) {
+constexpr RecordFields components(std::string_view name, std::span<const FieldDef> fields) {
     return {name, fields, tarnolite_json::Forms::ObjectOrArray, tarnolite_json::Surplus::Counted,
             tarnolite_json::ShortArray::Sequence};
 }
@@ -95,14 +95,14 @@ using tarnolite_color::Cmyk;
 using tarnolite_color::Gray;
 using tarnolite_color::Lab;
 using tarnolite_color::Rgb;
-constexpr FieldSpec RGB_FIELDS[] = {field<&Rgb::r>("r"), field<&Rgb::g>("g"), field<&Rgb::b>("b")};
-constexpr FieldSpec CMYK_FIELDS[] = {field<&Cmyk::c>("c"), field<&Cmyk::m>("m"), field<&Cmyk::y>("y"), field<&Cmyk::k>("k")};
-constexpr FieldSpec GRAY_FIELDS[] = {field<&Gray::k>("k")};
-constexpr FieldSpec LAB_FIELDS[] = {field<&Lab::l>("l"), field<&Lab::a>("a"), field<&Lab::b>("b")};
-constexpr RecordSpec RGB = components("variant Color::Rgb", RGB_FIELDS);
-constexpr RecordSpec CMYK = components("variant Color::Cmyk", CMYK_FIELDS);
-constexpr RecordSpec GRAY = components("variant Color::Gray", GRAY_FIELDS);
-constexpr RecordSpec LAB = components("variant Color::Lab", LAB_FIELDS);
+constexpr FieldDef RGB_FIELDS[] = {field<&Rgb::r>("r"), field<&Rgb::g>("g"), field<&Rgb::b>("b")};
+constexpr FieldDef CMYK_FIELDS[] = {field<&Cmyk::c>("c"), field<&Cmyk::m>("m"), field<&Cmyk::y>("y"), field<&Cmyk::k>("k")};
+constexpr FieldDef GRAY_FIELDS[] = {field<&Gray::k>("k")};
+constexpr FieldDef LAB_FIELDS[] = {field<&Lab::l>("l"), field<&Lab::a>("a"), field<&Lab::b>("b")};
+constexpr RecordFields RGB = components("variant Color::Rgb", RGB_FIELDS);
+constexpr RecordFields CMYK = components("variant Color::Cmyk", CMYK_FIELDS);
+constexpr RecordFields GRAY = components("variant Color::Gray", GRAY_FIELDS);
+constexpr RecordFields LAB = components("variant Color::Lab", LAB_FIELDS);
 
 Result<tarnolite_color::Color> read_color(ValueRef v) {
     static constexpr std::string_view MODELS[] = {"rgb", "cmyk", "gray", "lab"};
@@ -129,57 +129,57 @@ Result<void> read_value(ValueRef v, Artboard& out);
 
 namespace {
 
-constexpr FieldSpec ARTBOARD_FIELDS[] = {
+constexpr FieldDef ARTBOARD_FIELDS[] = {
     field<&Artboard::id>("id"),
     field<&Artboard::name>("name"),
     custom_field<&Artboard::rect, &read_rect, &write_rect>("rect"),
     field<&Artboard::show_center_mark>("show_center_mark", Presence::Optional),
     field<&Artboard::show_cross_hairs>("show_cross_hairs", Presence::Optional),
 };
-constexpr RecordSpec ARTBOARD{"Artboard", ARTBOARD_FIELDS};
+constexpr RecordFields ARTBOARD{"Artboard", ARTBOARD_FIELDS};
 
-constexpr FieldSpec MASK_EDIT_FIELDS[] = {field<&MaskEdit::object>("object"), field<&MaskEdit::layer>("layer")};
-constexpr RecordSpec MASK_EDIT{"MaskEdit", MASK_EDIT_FIELDS};
+constexpr FieldDef MASK_EDIT_FIELDS[] = {field<&MaskEdit::object>("object"), field<&MaskEdit::layer>("layer")};
+constexpr RecordFields MASK_EDIT{"MaskEdit", MASK_EDIT_FIELDS};
 
-constexpr FieldSpec GUIDE_FIELDS[] = {
+constexpr FieldDef GUIDE_FIELDS[] = {
     field<&Guide::vertical>("vertical"),
     field<&Guide::pos>("pos"),
     field<&Guide::artboard>("artboard", Presence::Optional, Omit::WhenEmpty),
 };
-constexpr RecordSpec GUIDE{"Guide", GUIDE_FIELDS};
+constexpr RecordFields GUIDE{"Guide", GUIDE_FIELDS};
 
-constexpr FieldSpec GRID_FIELDS[] = {field<&GridPrefs::spacing>("spacing"), field<&GridPrefs::subdivisions>("subdivisions")};
-constexpr RecordSpec GRID{"GridPrefs", GRID_FIELDS};
+constexpr FieldDef GRID_FIELDS[] = {field<&GridPrefs::spacing>("spacing"), field<&GridPrefs::subdivisions>("subdivisions")};
+constexpr RecordFields GRID{"GridPrefs", GRID_FIELDS};
 
-constexpr FieldSpec VIEW_FIELDS[] = {
+constexpr FieldDef VIEW_FIELDS[] = {
     field<&SavedView::name>("name"),
     custom_field<&SavedView::center, &read_point, &write_point>("center"),
     field<&SavedView::zoom>("zoom"),
     field<&SavedView::rotation>("rotation", Presence::Optional),
 };
-constexpr RecordSpec VIEW{"SavedView", VIEW_FIELDS};
+constexpr RecordFields VIEW{"SavedView", VIEW_FIELDS};
 
-constexpr FieldSpec SELECTION_FIELDS[] = {
+constexpr FieldDef SELECTION_FIELDS[] = {
     field<&SavedSelection::name>("name"),
     custom_field<&SavedSelection::objects, &doc_json::read_ids, &doc_json::write_ids>("objects"),
 };
-constexpr RecordSpec SELECTION{"SavedSelection", SELECTION_FIELDS};
+constexpr RecordFields SELECTION{"SavedSelection", SELECTION_FIELDS};
 
 // The node writer refuses trees that would not read back.
 Result<void> write_art(Writer& w, const node::NodePtr& art) { return node::write_node(w, *art); }
 
-constexpr FieldSpec SYMBOL_FIELDS[] = {
+constexpr FieldDef SYMBOL_FIELDS[] = {
     field<&Symbol::name>("name"),
     custom_field<&Symbol::art, &read_shared_node, &write_art>("art"),
 };
-constexpr RecordSpec SYMBOL{"Symbol", SYMBOL_FIELDS};
+constexpr RecordFields SYMBOL{"Symbol", SYMBOL_FIELDS};
 
-constexpr FieldSpec ASSET_FIELDS[] = {
+constexpr FieldDef ASSET_FIELDS[] = {
     field<&assets::ExportAsset::id>("id"),
     field<&assets::ExportAsset::name>("name"),
     custom_field<&assets::ExportAsset::nodes, &doc_json::read_ids, &doc_json::write_ids>("nodes"),
 };
-constexpr RecordSpec ASSET{"ExportAsset", ASSET_FIELDS};
+constexpr RecordFields ASSET{"ExportAsset", ASSET_FIELDS};
 
 // Document setup.
 constexpr std::string_view GRID_SIZES[] = {"small", "medium", "large"};
@@ -260,11 +260,11 @@ Result<std::array<char32_t, 2>> read_quote_pair(ValueRef v) {
     return out;
 }
 
-constexpr FieldSpec QUOTES_FIELDS[] = {
+constexpr FieldDef QUOTES_FIELDS[] = {
     custom_field<&setup::Quotes::double_quotes, &read_quote_pair, &write_quote_pair>("double"),
     custom_field<&setup::Quotes::single_quotes, &read_quote_pair, &write_quote_pair>("single"),
 };
-constexpr RecordSpec QUOTES{"Quotes", QUOTES_FIELDS};
+constexpr RecordFields QUOTES{"Quotes", QUOTES_FIELDS};
 Result<setup::Quotes> read_quotes(ValueRef v) { return tarnolite_json::read_record<setup::Quotes>(v, QUOTES); }
 void write_quotes(Writer& w, const setup::Quotes& q) { tarnolite_json::write_record(w, QUOTES, q); }
 
@@ -279,7 +279,7 @@ Result<setup::Background> read_background(ValueRef v) { return tarnolite_json::r
 void write_background(Writer& w, setup::Background v) { write_name(w, v, BACKGROUNDS); }
 
 using setup::DocSetup;
-constexpr FieldSpec SETUP_FIELDS[] = {
+constexpr FieldDef SETUP_FIELDS[] = {
     custom_field<&DocSetup::bleed, &read_bleed, &write_bleed>("bleed", Presence::Optional),
     field<&DocSetup::outline_images>("outlineImages", Presence::Optional),
     field<&DocSetup::highlight_substituted_fonts>("highlightSubstitutedFonts", Presence::Optional),
@@ -298,7 +298,7 @@ constexpr FieldSpec SETUP_FIELDS[] = {
     custom_field<&DocSetup::export_text, &read_export_text, &write_export_text>("exportText", Presence::Optional),
     custom_field<&DocSetup::background, &read_background, &write_background>("background", Presence::Optional),
 };
-constexpr RecordSpec SETUP{"DocSetup", SETUP_FIELDS};
+constexpr RecordFields SETUP{"DocSetup", SETUP_FIELDS};
 
 // Raster effects settings.
 constexpr std::string_view RASTER_MODELS[] = {"document", "grayscale", "bitmap"};
@@ -307,7 +307,7 @@ Result<rastersettings::RasterColorModel> read_raster_model(ValueRef v) {
 }
 void write_raster_model(Writer& w, rastersettings::RasterColorModel v) { write_name(w, v, RASTER_MODELS); }
 using rastersettings::RasterEffectsSettings;
-constexpr FieldSpec RASTER_FIELDS[] = {
+constexpr FieldDef RASTER_FIELDS[] = {
     custom_field<&RasterEffectsSettings::color_model, &read_raster_model, &write_raster_model>("colorModel",
                                                                                               Presence::Optional),
     custom_field<&RasterEffectsSettings::background, &read_background, &write_background>("background",
@@ -317,7 +317,7 @@ constexpr FieldSpec RASTER_FIELDS[] = {
     field<&RasterEffectsSettings::add_around>("addAround", Presence::Optional),
     field<&RasterEffectsSettings::preserve_spot_colors>("preserveSpotColors", Presence::Optional),
 };
-constexpr RecordSpec RASTER{"RasterEffectsSettings", RASTER_FIELDS};
+constexpr RecordFields RASTER{"RasterEffectsSettings", RASTER_FIELDS};
 
 // Metadata.
 constexpr std::string_view COPYRIGHT_STATUSES[] = {"unknown", "copyrighted", "publicDomain"};
@@ -326,7 +326,7 @@ Result<metadata::CopyrightStatus> read_copyright(ValueRef v) {
 }
 void write_copyright(Writer& w, metadata::CopyrightStatus v) { write_name(w, v, COPYRIGHT_STATUSES); }
 using metadata::DocMetadata;
-constexpr FieldSpec METADATA_FIELDS[] = {
+constexpr FieldDef METADATA_FIELDS[] = {
     field<&DocMetadata::author>("author", Presence::Optional),
     field<&DocMetadata::author_title>("authorTitle", Presence::Optional),
     field<&DocMetadata::description>("description", Presence::Optional),
@@ -339,32 +339,32 @@ constexpr FieldSpec METADATA_FIELDS[] = {
     field<&DocMetadata::created>("created", Presence::Optional),
     field<&DocMetadata::modified>("modified", Presence::Optional),
 };
-constexpr RecordSpec METADATA{"DocMetadata", METADATA_FIELDS};
+constexpr RecordFields METADATA{"DocMetadata", METADATA_FIELDS};
 
 // Colour profiles: both keys always written, null when absent.
-constexpr FieldSpec PROFILE_FIELDS[] = {
+constexpr FieldDef PROFILE_FIELDS[] = {
     field<&profiles::ColorProfiles::rgb>("rgb", Presence::Optional),
     field<&profiles::ColorProfiles::cmyk>("cmyk", Presence::Optional),
 };
-constexpr RecordSpec PROFILES{"ColorProfiles", PROFILE_FIELDS};
+constexpr RecordFields PROFILES{"ColorProfiles", PROFILE_FIELDS};
 
 // Images.
-constexpr FieldSpec IMAGE_FIELDS[] = {field<&ImageBlob::mime>("mime")};
-constexpr RecordSpec IMAGE{"ImageBlob", IMAGE_FIELDS};
+constexpr FieldDef IMAGE_FIELDS[] = {field<&ImageBlob::mime>("mime")};
+constexpr RecordFields IMAGE{"ImageBlob", IMAGE_FIELDS};
 
 
 // Pattern definitions and the pattern editing state.
 using pattern::read_tile_type;
 using pattern::write_tile_type;
-constexpr FieldSpec OVERLAP_FIELDS[] = {
+constexpr FieldDef OVERLAP_FIELDS[] = {
     field<&pattern::Overlap::right_in_front>("rightInFront", Presence::Optional),
     field<&pattern::Overlap::bottom_in_front>("bottomInFront", Presence::Optional),
 };
-constexpr RecordSpec OVERLAP{"Overlap", OVERLAP_FIELDS};
+constexpr RecordFields OVERLAP{"Overlap", OVERLAP_FIELDS};
 Result<pattern::Overlap> read_overlap(ValueRef v) { return tarnolite_json::read_record<pattern::Overlap>(v, OVERLAP); }
 void write_overlap(Writer& w, const pattern::Overlap& o) { tarnolite_json::write_record(w, OVERLAP, o); }
 using pattern::PatternDef;
-constexpr FieldSpec PATTERN_FIELDS[] = {
+constexpr FieldDef PATTERN_FIELDS[] = {
     field<&PatternDef::name>("name"),
     custom_field<&PatternDef::tile, &read_rect, &write_rect>("tile"),
     custom_field<&PatternDef::tile_type, &read_tile_type, &write_tile_type>("tileType", Presence::Optional),
@@ -378,7 +378,7 @@ constexpr FieldSpec PATTERN_FIELDS[] = {
     field<&PatternDef::show_tile_edge>("showTileEdge", Presence::Optional),
     field<&PatternDef::show_swatch_bounds>("showSwatchBounds", Presence::Optional),
 };
-constexpr RecordSpec PATTERN{"PatternDef", PATTERN_FIELDS};
+constexpr RecordFields PATTERN{"PatternDef", PATTERN_FIELDS};
 Result<std::optional<PatternDef>> read_original(ValueRef v) {
     if (v.is_null()) return std::optional<PatternDef>();
     return std::optional<PatternDef>(TARNOLITE_TRY(tarnolite_json::read_record<PatternDef>(v, PATTERN)));
@@ -391,13 +391,13 @@ Result<void> write_original(Writer& w, const std::optional<PatternDef>& p) {
     }
     return write_pattern_def(w, *p);
 }
-constexpr FieldSpec PATTERN_EDIT_FIELDS[] = {
+constexpr FieldDef PATTERN_EDIT_FIELDS[] = {
     field<&pattern::PatternEdit::pattern>("pattern"),
     field<&pattern::PatternEdit::layer>("layer"),
     custom_field<&pattern::PatternEdit::original, &read_original, &write_original>(
         "original", Presence::Optional, Omit::WhenEmpty),
 };
-constexpr RecordSpec PATTERN_EDIT{"PatternEdit", PATTERN_EDIT_FIELDS};
+constexpr RecordFields PATTERN_EDIT{"PatternEdit", PATTERN_EDIT_FIELDS};
 Result<void> write_pattern_edit(Writer& w, const pattern::PatternEdit& e) {
     return tarnolite_json::try_write_record(w, PATTERN_EDIT, e);
 }
@@ -441,11 +441,11 @@ Result<variables::VariableKind> read_variable_kind(ValueRef v) {
     return tarnolite_json::read_enum<variables::VariableKind>(v, VARIABLE_KINDS);
 }
 void write_variable_kind(Writer& w, const variables::VariableKind& k) { write_name(w, k, VARIABLE_KINDS); }
-constexpr FieldSpec VARIABLE_FIELDS[] = {
+constexpr FieldDef VARIABLE_FIELDS[] = {
     field<&variables::Variable::name>("name"),
     custom_field<&variables::Variable::kind, &read_variable_kind, &write_variable_kind>("kind"),
 };
-constexpr RecordSpec VARIABLE{"Variable", VARIABLE_FIELDS};
+constexpr RecordFields VARIABLE{"Variable", VARIABLE_FIELDS};
 void write_data_values(Writer& w, const std::map<std::string, variables::DataValue>& values) {
     w.begin_object();
     for (const auto& [name, value] : values) {
@@ -470,11 +470,11 @@ Result<std::map<std::string, variables::DataValue>> read_data_values(ValueRef v)
     }
     return out;
 }
-constexpr FieldSpec DATASET_FIELDS[] = {
+constexpr FieldDef DATASET_FIELDS[] = {
     field<&variables::DataSet::name>("name"),
     custom_field<&variables::DataSet::values, &read_data_values, &write_data_values>("values", Presence::Optional),
 };
-constexpr RecordSpec DATASET{"DataSet", DATASET_FIELDS};
+constexpr RecordFields DATASET{"DataSet", DATASET_FIELDS};
 
 }  // namespace
 
@@ -542,13 +542,13 @@ Result<void> read_value(ValueRef v, DataSet& out) {
 
 namespace {
 using variables::Variables;
-constexpr FieldSpec VARIABLES_FIELDS[] = {
+constexpr FieldDef VARIABLES_FIELDS[] = {
     field<&Variables::variables>("variables", Presence::Optional),
     field<&Variables::datasets>("datasets", Presence::Optional),
     custom_field<&Variables::bindings, &read_bindings, &write_bindings>("bindings", Presence::Optional),
     field<&Variables::active_dataset>("active_dataset", Presence::Optional),
 };
-constexpr RecordSpec VARIABLES{"Variables", VARIABLES_FIELDS};
+constexpr RecordFields VARIABLES{"Variables", VARIABLES_FIELDS};
 }  // namespace
 
 // ---- identifiers
@@ -687,13 +687,13 @@ void write_images(Writer& w, const SharedMap<std::string, ImageBlob>& images) {
     w.end_object();
 }
 
-template <class T, const RecordSpec& Spec>
+template <class T, const RecordFields& Shape>
 Result<T> read_as(ValueRef v) {
-    return tarnolite_json::read_record<T>(v, Spec);
+    return tarnolite_json::read_record<T>(v, Shape);
 }
-template <class T, const RecordSpec& Spec>
+template <class T, const RecordFields& Shape>
 void write_as(Writer& w, const T& record) {
-    tarnolite_json::write_record(w, Spec, record);
+    tarnolite_json::write_record(w, Shape, record);
 }
 
 Result<std::optional<pattern::PatternEdit>> read_pattern_edit(ValueRef v) {
@@ -723,7 +723,7 @@ const nlohmann::json& extra_members(const JsonValue& extra) { return extra.get()
 // fields, the in-memory puppet pins included.
 using tarnolite_json::memory_field;
 using tarnolite_json::rest_field;
-constexpr FieldSpec DOCUMENT_FIELDS[] = {
+constexpr FieldDef DOCUMENT_FIELDS[] = {
     field<&Document::version>("version"),
     field<&Document::title>("title").optional(),
     field<&Document::template_>("template").optional().omit(Omit::WhenDefault),
@@ -787,7 +787,7 @@ constexpr FieldSpec DOCUMENT_FIELDS[] = {
     field<&Document::assets>("assets").optional().omit(Omit::WhenDefault),
     memory_field<&Document::puppet_pins>().equal_by<&pins_equal>(),
 };
-constexpr RecordSpec DOCUMENT{"Document", DOCUMENT_FIELDS, tarnolite_json::Forms::ObjectOnly};
+constexpr RecordFields DOCUMENT{"Document", DOCUMENT_FIELDS, tarnolite_json::Forms::ObjectOnly};
 
 // Like the node writer, the document refuses what would not read back: a
 // number without a JSON form, nesting beyond the readers' limit. Each entry

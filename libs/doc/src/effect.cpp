@@ -25,12 +25,12 @@ Result<JsonValue> read_params(ValueRef v) {
 }
 void write_params(Writer& w, const JsonValue& params) { w.value(params.get()); }
 
-constexpr tarnolite_json::FieldSpec EFFECT_FIELDS[] = {
+constexpr tarnolite_json::FieldDef EFFECT_FIELDS[] = {
     tarnolite_json::field<&Effect::id>("id"),
     tarnolite_json::custom_field<&Effect::params, &read_params, &write_params>("params").optional(),
     tarnolite_json::field<&Effect::visible>("visible").optional(),
 };
-constexpr tarnolite_json::RecordSpec EFFECT{"Effect", EFFECT_FIELDS};
+constexpr tarnolite_json::RecordFields EFFECT{"Effect", EFFECT_FIELDS};
 
 Result<Effect> read_effect(ValueRef v) { return tarnolite_json::read_record<Effect>(v, EFFECT); }
 

@@ -7,10 +7,10 @@
 namespace tarnolite_doc::live {
 
 using namespace json_detail;
-using tarnolite_json::FieldSpec;
+using tarnolite_json::FieldDef;
 using tarnolite_json::Forms;
 using tarnolite_json::Omit;
-using tarnolite_json::RecordSpec;
+using tarnolite_json::RecordFields;
 using tarnolite_json::Surplus;
 using tarnolite_json::custom_field;
 using tarnolite_json::field;
@@ -21,19 +21,19 @@ constexpr std::string_view KINDS[] = {"warp", "mesh", "topObject"};
 constexpr std::string_view PRESERVE[] = {"clippingMask", "transparency"};
 
 // Surplus array elements are worded by where the array stands.
-constexpr RecordSpec record(std::string_view name, std::span<const FieldSpec> fields) {
+constexpr RecordFields record(std::string_view name, std::span<const FieldDef> fields) {
     return {name, fields, Forms::ObjectOrArray, Surplus::BySource};
 }
 
 using Warp = EnvelopeKind::Warp;
-constexpr FieldSpec WARP_FIELDS[] = {
+constexpr FieldDef WARP_FIELDS[] = {
     field<&Warp::style>("style"),
     field<&Warp::bend>("bend").optional(),
     field<&Warp::h>("h").optional(),
     field<&Warp::v>("v").optional(),
     field<&Warp::horizontal>("horizontal").optional(),
 };
-constexpr RecordSpec WARP = record("variant EnvelopeKind::Warp", WARP_FIELDS);
+constexpr RecordFields WARP = record("variant EnvelopeKind::Warp", WARP_FIELDS);
 
 // Handle vectors come in groups of four, each as {"x", "y"}.
 Result<std::array<tarnolite_geom::Vec2, 4>> read_handle_group(ValueRef v) {
@@ -64,31 +64,31 @@ void write_handles(Writer& w, const std::vector<std::array<tarnolite_geom::Vec2,
 }
 
 using Mesh = EnvelopeKind::Mesh;
-constexpr FieldSpec MESH_FIELDS[] = {
+constexpr FieldDef MESH_FIELDS[] = {
     field<&Mesh::rows>("rows"),
     field<&Mesh::cols>("cols"),
     custom_field<&Mesh::points, &read_points, &write_points>("points"),
     custom_field<&Mesh::handles, &read_handles, &write_handles>("handles").optional().omit(Omit::WhenEmpty),
 };
-constexpr RecordSpec MESH = record("variant EnvelopeKind::Mesh", MESH_FIELDS);
+constexpr RecordFields MESH = record("variant EnvelopeKind::Mesh", MESH_FIELDS);
 
 using TopObject = EnvelopeKind::TopObject;
-constexpr FieldSpec TOP_FIELDS[] = {
+constexpr FieldDef TOP_FIELDS[] = {
     custom_field<&TopObject::path, &tarnolite_geom::path::read_path, &tarnolite_geom::path::write_path>("path"),
 };
-constexpr RecordSpec TOP = record("variant EnvelopeKind::TopObject", TOP_FIELDS);
+constexpr RecordFields TOP = record("variant EnvelopeKind::TopObject", TOP_FIELDS);
 
 Result<PreserveShape> read_preserve(ValueRef v) { return read_unit_enum<PreserveShape>(v, PRESERVE); }
 void write_preserve(Writer& w, const PreserveShape& p) { write_name(w, p, PRESERVE); }
 
-constexpr FieldSpec OPTION_FIELDS[] = {
+constexpr FieldDef OPTION_FIELDS[] = {
     field<&EnvelopeOptions::anti_alias>("antiAlias").optional(),
     custom_field<&EnvelopeOptions::preserve_shape, &read_preserve, &write_preserve>("preserveShape").optional(),
     field<&EnvelopeOptions::distort_appearance>("distortAppearance").optional(),
     field<&EnvelopeOptions::distort_linear_gradients>("distortLinearGradients").optional(),
     field<&EnvelopeOptions::distort_pattern_fills>("distortPatternFills").optional(),
 };
-constexpr RecordSpec OPTIONS = record("EnvelopeOptions", OPTION_FIELDS);
+constexpr RecordFields OPTIONS = record("EnvelopeOptions", OPTION_FIELDS);
 
 }  // namespace
 

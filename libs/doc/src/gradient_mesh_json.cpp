@@ -7,9 +7,9 @@
 namespace tarnolite_doc::live {
 
 using namespace json_detail;
-using tarnolite_json::FieldSpec;
+using tarnolite_json::FieldDef;
 using tarnolite_json::Forms;
-using tarnolite_json::RecordSpec;
+using tarnolite_json::RecordFields;
 using tarnolite_json::Surplus;
 using tarnolite_json::custom_field;
 using tarnolite_json::field;
@@ -40,13 +40,13 @@ void write_position(Writer& w, const tarnolite_geom::Point& p) { write_point(w, 
 
 // Every key is always written. Surplus array elements are worded by where
 // the array stands.
-constexpr FieldSpec POINT_FIELDS[] = {
+constexpr FieldDef POINT_FIELDS[] = {
     custom_field<&MeshPoint::p, &read_point, &write_position>("p"),
     custom_field<&MeshPoint::color, &tarnolite_color::read_color, &tarnolite_color::write_color>("color"),
     field<&MeshPoint::opacity>("opacity").optional(),
     custom_field<&MeshPoint::handles, &read_handles, &write_handles>("handles").optional(),
 };
-constexpr RecordSpec POINT{"MeshPoint", POINT_FIELDS, Forms::ObjectOrArray, Surplus::BySource};
+constexpr RecordFields POINT{"MeshPoint", POINT_FIELDS, Forms::ObjectOrArray, Surplus::BySource};
 
 Result<std::vector<MeshPoint>> read_mesh_points(ValueRef v) { return tarnolite_json::read_vec<MeshPoint>(v, read_mesh_point); }
 void write_mesh_points(Writer& w, const std::vector<MeshPoint>& points) {
@@ -55,12 +55,12 @@ void write_mesh_points(Writer& w, const std::vector<MeshPoint>& points) {
     w.end_array();
 }
 
-constexpr FieldSpec MESH_FIELDS[] = {
+constexpr FieldDef MESH_FIELDS[] = {
     field<&GradientMesh::rows>("rows"),
     field<&GradientMesh::cols>("cols"),
     custom_field<&GradientMesh::points, &read_mesh_points, &write_mesh_points>("points"),
 };
-constexpr RecordSpec MESH{"GradientMesh", MESH_FIELDS, Forms::ObjectOrArray, Surplus::BySource};
+constexpr RecordFields MESH{"GradientMesh", MESH_FIELDS, Forms::ObjectOrArray, Surplus::BySource};
 
 }  // namespace
 

@@ -69,26 +69,26 @@ void write_placed(Writer& w, const std::optional<tarnolite_geom::Rect>& r) { wri
 // Tick-mark counts of 0 and 1 draw alike and are both left out.
 bool draws_no_marks(const std::uint64_t& marks) { return marks < 2; }
 
-using tarnolite_json::FieldSpec;
+using tarnolite_json::FieldDef;
 using tarnolite_json::Forms;
 using tarnolite_json::Omit;
-using tarnolite_json::RecordSpec;
+using tarnolite_json::RecordFields;
 using tarnolite_json::custom_field;
 using tarnolite_json::enum_field;
 using tarnolite_json::field;
 
-constexpr RecordSpec record(std::string_view name, std::span<const FieldSpec> fields) {
+constexpr RecordFields record(std::string_view name, std::span<const FieldDef> fields) {
     return {name, fields, Forms::ObjectOrArray, tarnolite_json::Surplus::BySource};
 }
 
-constexpr FieldSpec SERIES_PAINT_FIELDS[] = {
+constexpr FieldDef SERIES_PAINT_FIELDS[] = {
     field<&SeriesPaint::fill>("fill").optional().omit(Omit::WhenEmpty),
     field<&SeriesPaint::stroke>("stroke").optional().omit(Omit::WhenEmpty),
     field<&SeriesPaint::stroke_width>("strokeWidth").optional().omit(Omit::WhenEmpty),
 };
-constexpr RecordSpec SERIES_PAINT = record("SeriesPaint", SERIES_PAINT_FIELDS);
+constexpr RecordFields SERIES_PAINT = record("SeriesPaint", SERIES_PAINT_FIELDS);
 
-constexpr FieldSpec GRAPH_FIELDS[] = {
+constexpr FieldDef GRAPH_FIELDS[] = {
     custom_field<&GraphSpec::series_paints, &read_series_paints, &write_series_paints>("seriesPaints").optional(),
     enum_field<&GraphSpec::kind, KINDS>("kind").optional(),
     custom_field<&GraphSpec::series_kinds, &read_series_kinds, &write_series_kinds>("seriesKinds")
@@ -127,7 +127,7 @@ constexpr FieldSpec GRAPH_FIELDS[] = {
     field<&GraphSpec::edge_to_edge>("edgeToEdge").optional(),
     custom_field<&GraphSpec::placed, &read_placed, &write_placed>("placed").optional().omit(Omit::WhenEmpty),
 };
-constexpr RecordSpec GRAPH = record("GraphSpec", GRAPH_FIELDS);
+constexpr RecordFields GRAPH = record("GraphSpec", GRAPH_FIELDS);
 
 }  // namespace
 

@@ -19,14 +19,14 @@ namespace {
 
 using tarnolite_color::blend::read_blend_mode;
 using tarnolite_color::blend::write_blend_mode;
-using tarnolite_json::FieldSpec;
+using tarnolite_json::FieldDef;
 using tarnolite_json::Omit;
 using tarnolite_json::custom_field;
 using tarnolite_json::field;
 
 // The name and the appearance always; the rest only when it differs from
 // the defaults.
-constexpr FieldSpec STYLE_FIELDS[] = {
+constexpr FieldDef STYLE_FIELDS[] = {
     field<&GraphicStyle::name>("name"),
     custom_field<&GraphicStyle::appearance, &appearance::read_appearance, &appearance::write_appearance>("appearance"),
     field<&GraphicStyle::id>("id").optional().omit(Omit::WhenDefault),
@@ -40,7 +40,7 @@ constexpr FieldSpec STYLE_FIELDS[] = {
         .omit(Omit::WhenDefault),
     field<&GraphicStyle::unit_box>("unit_box").optional().omit(Omit::WhenDefault),
 };
-constexpr tarnolite_json::RecordSpec STYLE{"GraphicStyle", STYLE_FIELDS};
+constexpr tarnolite_json::RecordFields STYLE{"GraphicStyle", STYLE_FIELDS};
 
 // A paint's colours cut loose from the document's swatches; the colour as
 // painted stays.

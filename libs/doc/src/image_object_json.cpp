@@ -10,15 +10,15 @@ using namespace json_detail;
 
 namespace {
 
-using tarnolite_json::FieldSpec;
+using tarnolite_json::FieldDef;
 using tarnolite_json::Forms;
 using tarnolite_json::Omit;
-using tarnolite_json::RecordSpec;
+using tarnolite_json::RecordFields;
 using tarnolite_json::custom_field;
 using tarnolite_json::enum_field;
 using tarnolite_json::field;
 
-constexpr RecordSpec record(std::string_view name, std::span<const FieldSpec> fields) {
+constexpr RecordFields record(std::string_view name, std::span<const FieldDef> fields) {
     return {name, fields, Forms::ObjectOrArray, tarnolite_json::Surplus::BySource};
 }
 
@@ -28,7 +28,7 @@ void write_link(Writer& w, const std::optional<links::LinkInfo>& link) { links::
 
 // The link only when there is one, the placement only when it differs from
 // the defaults.
-constexpr FieldSpec IMAGE_FIELDS[] = {
+constexpr FieldDef IMAGE_FIELDS[] = {
     field<&ImageObject::key>("key"),
     field<&ImageObject::width>("width"),
     field<&ImageObject::height>("height"),
@@ -39,7 +39,7 @@ constexpr FieldSpec IMAGE_FIELDS[] = {
         .optional()
         .omit(Omit::WhenDefault),
 };
-constexpr RecordSpec IMAGE = record("ImageObject", IMAGE_FIELDS);
+constexpr RecordFields IMAGE = record("ImageObject", IMAGE_FIELDS);
 
 }  // namespace
 

@@ -9,10 +9,10 @@ using namespace json_detail;
 
 namespace {
 
-using tarnolite_json::FieldSpec;
+using tarnolite_json::FieldDef;
 using tarnolite_json::Forms;
 using tarnolite_json::Omit;
-using tarnolite_json::RecordSpec;
+using tarnolite_json::RecordFields;
 using tarnolite_json::enum_field;
 using tarnolite_json::field;
 
@@ -20,12 +20,12 @@ constexpr std::string_view PRESERVES[] = {"transforms", "bounds", "fileDimension
 constexpr std::string_view ALIGNS[] = {"topLeft",    "top",    "topRight", "left",       "center",
                                        "right",      "bottomLeft", "bottom", "bottomRight"};
 
-constexpr RecordSpec record(std::string_view name, std::span<const FieldSpec> fields) {
+constexpr RecordFields record(std::string_view name, std::span<const FieldDef> fields) {
     return {name, fields, Forms::ObjectOrArray, tarnolite_json::Surplus::BySource};
 }
 
 // The path always; the other facts only when known.
-constexpr FieldSpec LINK_FIELDS[] = {
+constexpr FieldDef LINK_FIELDS[] = {
     field<&LinkInfo::path>("path"),
     field<&LinkInfo::relative>("relative").optional().omit(Omit::WhenEmpty),
     field<&LinkInfo::modified>("modified").optional().omit(Omit::WhenEmpty),
@@ -33,14 +33,14 @@ constexpr FieldSpec LINK_FIELDS[] = {
     field<&LinkInfo::hash>("hash").optional().omit(Omit::WhenEmpty),
     field<&LinkInfo::page>("page").optional().omit(Omit::WhenEmpty),
 };
-constexpr RecordSpec LINK = record("LinkInfo", LINK_FIELDS);
+constexpr RecordFields LINK = record("LinkInfo", LINK_FIELDS);
 
-constexpr FieldSpec PLACEMENT_FIELDS[] = {
+constexpr FieldDef PLACEMENT_FIELDS[] = {
     enum_field<&PlacementOptions::preserve, PRESERVES>("preserve").optional(),
     enum_field<&PlacementOptions::align, ALIGNS>("align").optional(),
     field<&PlacementOptions::clip>("clip").optional().omit(Omit::WhenDefault),
 };
-constexpr RecordSpec PLACEMENT = record("PlacementOptions", PLACEMENT_FIELDS);
+constexpr RecordFields PLACEMENT = record("PlacementOptions", PLACEMENT_FIELDS);
 
 }  // namespace
 

@@ -49,10 +49,10 @@ bool all_round_span(std::span<const CornerKind> kinds) {
 
 using tarnolite_geom::shapes::read_corner_kinds;
 using tarnolite_geom::shapes::read_rect_corner_kinds;
-using tarnolite_json::FieldSpec;
+using tarnolite_json::FieldDef;
 using tarnolite_json::Forms;
 using tarnolite_json::Omit;
-using tarnolite_json::RecordSpec;
+using tarnolite_json::RecordFields;
 using tarnolite_json::custom_field;
 using tarnolite_json::field;
 
@@ -69,13 +69,13 @@ template <class Kinds>
 bool all_round(const Kinds& kinds) { return all_round_span(kinds); }
 void write_position(Writer& w, const tarnolite_geom::Point& p) { write_point(w, p); }
 
-constexpr RecordSpec variant(std::string_view name, std::span<const FieldSpec> fields) {
+constexpr RecordFields variant(std::string_view name, std::span<const FieldDef> fields) {
     return {name, fields, Forms::ObjectOrArray, Surplus::FewerElements};
 }
 
 // Radii are written when there are any, corner kinds unless all are round.
 using Rectangle = LiveShape::Rectangle;
-constexpr FieldSpec RECTANGLE_FIELDS[] = {
+constexpr FieldDef RECTANGLE_FIELDS[] = {
     field<&Rectangle::w>("w"),
     field<&Rectangle::h>("h"),
     custom_field<&Rectangle::radii, &read_radii, &write_numbers<4>>("radii"),
@@ -84,19 +84,19 @@ constexpr FieldSpec RECTANGLE_FIELDS[] = {
         .omit_if<&all_round<std::array<CornerKind, 4>>>(),
     custom_field<&Rectangle::xf, &read_xf, &write_xf>("xf"),
 };
-constexpr RecordSpec RECTANGLE = variant("variant LiveShape::Rectangle", RECTANGLE_FIELDS);
+constexpr RecordFields RECTANGLE = variant("variant LiveShape::Rectangle", RECTANGLE_FIELDS);
 
 using Ellipse = LiveShape::Ellipse;
-constexpr FieldSpec ELLIPSE_FIELDS[] = {
+constexpr FieldDef ELLIPSE_FIELDS[] = {
     field<&Ellipse::w>("w"),
     field<&Ellipse::h>("h"),
     custom_field<&Ellipse::pie, &read_pie, &write_numbers<2>>("pie"),
     custom_field<&Ellipse::xf, &read_xf, &write_xf>("xf"),
 };
-constexpr RecordSpec ELLIPSE = variant("variant LiveShape::Ellipse", ELLIPSE_FIELDS);
+constexpr RecordFields ELLIPSE = variant("variant LiveShape::Ellipse", ELLIPSE_FIELDS);
 
 using Polygon = LiveShape::Polygon;
-constexpr FieldSpec POLYGON_FIELDS[] = {
+constexpr FieldDef POLYGON_FIELDS[] = {
     field<&Polygon::radius>("radius"),
     field<&Polygon::sides>("sides"),
     custom_field<&Polygon::xf, &read_xf, &write_xf>("xf"),
@@ -105,24 +105,24 @@ constexpr FieldSpec POLYGON_FIELDS[] = {
         .optional()
         .omit_if<&all_round<std::vector<CornerKind>>>(),
 };
-constexpr RecordSpec POLYGON = variant("variant LiveShape::Polygon", POLYGON_FIELDS);
+constexpr RecordFields POLYGON = variant("variant LiveShape::Polygon", POLYGON_FIELDS);
 
 using Line = LiveShape::Line;
-constexpr FieldSpec LINE_FIELDS[] = {
+constexpr FieldDef LINE_FIELDS[] = {
     custom_field<&Line::a, &read_point, &write_position>("a"),
     custom_field<&Line::b, &read_point, &write_position>("b"),
 };
-constexpr RecordSpec LINE = variant("variant LiveShape::Line", LINE_FIELDS);
+constexpr RecordFields LINE = variant("variant LiveShape::Line", LINE_FIELDS);
 
 using ShapePath = LiveShape::Path;
-constexpr FieldSpec PATH_FIELDS[] = {
+constexpr FieldDef PATH_FIELDS[] = {
     custom_field<&ShapePath::base, &tarnolite_geom::path::read_path, &tarnolite_geom::path::write_path>("base"),
     custom_field<&ShapePath::radii, &read_f64_list, &write_list>("radii").optional().omit(Omit::WhenEmpty),
     custom_field<&ShapePath::kinds, &read_corner_kinds, &write_kinds<std::vector<CornerKind>>>("kinds")
         .optional()
         .omit_if<&all_round<std::vector<CornerKind>>>(),
 };
-constexpr RecordSpec PATH = variant("variant LiveShape::Path", PATH_FIELDS);
+constexpr RecordFields PATH = variant("variant LiveShape::Path", PATH_FIELDS);
 
 }  // namespace
 

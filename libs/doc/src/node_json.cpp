@@ -32,10 +32,10 @@ using namespace json_detail;
 
 namespace {
 
-using tarnolite_json::FieldSpec;
+using tarnolite_json::FieldDef;
 using tarnolite_json::Forms;
 using tarnolite_json::Omit;
-using tarnolite_json::RecordSpec;
+using tarnolite_json::RecordFields;
 using tarnolite_json::custom_field;
 using tarnolite_json::field;
 
@@ -80,7 +80,7 @@ using tarnolite_color::blend::write_blend_mode;
 // "id" and "kind" (both required) always written. Exact comparisons: an
 // opacity other than 1 (a NaN included) is written, a bounding-box angle of
 // -0 is not.
-constexpr FieldSpec NODE_FIELDS[] = {
+constexpr FieldDef NODE_FIELDS[] = {
     field<&Node::id>("id"),
     field<&Node::name>("name").optional().omit(Omit::WhenEmpty),
     field<&Node::visible>("visible").optional().omit(Omit::WhenDefault),
@@ -131,19 +131,19 @@ constexpr FieldSpec NODE_FIELDS[] = {
         .optional()
         .omit(Omit::WhenEmpty),
 };
-constexpr RecordSpec NODE{"Node", NODE_FIELDS, Forms::ObjectOrArray, tarnolite_json::Surplus::BySource};
+constexpr RecordFields NODE{"Node", NODE_FIELDS, Forms::ObjectOrArray, tarnolite_json::Surplus::BySource};
 
 Result<void> write_mask_art(tarnolite_json::Writer& w, const NodePtr& art) { return write_node(w, *art); }
 
 // A mask read without the flags clips and moves with its object.
-constexpr FieldSpec MASK_FIELDS[] = {
+constexpr FieldDef MASK_FIELDS[] = {
     custom_field<&OpacityMask::art, &read_shared_node, &write_mask_art>("art"),
     field<&OpacityMask::clip>("clip").optional(),
     field<&OpacityMask::invert>("invert").optional(),
     field<&OpacityMask::disabled>("disabled").optional(),
     field<&OpacityMask::linked>("linked").optional(),
 };
-constexpr RecordSpec MASK{"OpacityMask", MASK_FIELDS, Forms::ObjectOrArray, tarnolite_json::Surplus::BySource};
+constexpr RecordFields MASK{"OpacityMask", MASK_FIELDS, Forms::ObjectOrArray, tarnolite_json::Surplus::BySource};
 
 // What the writer refuses, checked once each entry of a node is written: the
 // innermost node whose entry crossed a limit names it.

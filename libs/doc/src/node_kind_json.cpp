@@ -27,10 +27,10 @@ const std::array<std::string_view, 12> KIND_TAGS{"layer", "group",          "pat
 
 namespace {
 
-using tarnolite_json::FieldSpec;
+using tarnolite_json::FieldDef;
 using tarnolite_json::Forms;
 using tarnolite_json::Omit;
-using tarnolite_json::RecordSpec;
+using tarnolite_json::RecordFields;
 using tarnolite_json::custom_field;
 using tarnolite_json::field;
 using tarnolite_geom::path::read_fill_rule;
@@ -38,7 +38,7 @@ using tarnolite_geom::path::write_fill_rule;
 
 // The payloads of the kinds with fields of their own; their keys sit beside
 // "type". Surplus array elements are worded by where the array stands.
-constexpr RecordSpec payload(std::string_view name, std::span<const FieldSpec> fields) {
+constexpr RecordFields payload(std::string_view name, std::span<const FieldDef> fields) {
     return {name, fields, Forms::ObjectOrArray, tarnolite_json::Surplus::BySource};
 }
 
@@ -52,7 +52,7 @@ void write_owned_live(Writer& w, const Owned<LiveShape>& shape) { write_live_sha
 bool no_live(const Owned<LiveShape>& shape) { return !shape; }
 
 using Layer = NodeKind::Layer;
-constexpr FieldSpec LAYER_FIELDS[] = {
+constexpr FieldDef LAYER_FIELDS[] = {
     custom_field<&Layer::color, &read_layer_color, &write_layer_color>("color"),
     field<&Layer::template_>("template").optional(),
     field<&Layer::printable>("printable").optional(),
@@ -61,51 +61,51 @@ constexpr FieldSpec LAYER_FIELDS[] = {
     field<&Layer::preview>("preview").optional().omit(Omit::WhenDefault),
     field<&Layer::dim_images>("dim_images").optional().omit(Omit::WhenEmpty),
 };
-constexpr RecordSpec LAYER = payload("variant NodeKind::Layer", LAYER_FIELDS);
+constexpr RecordFields LAYER = payload("variant NodeKind::Layer", LAYER_FIELDS);
 
 using Group = NodeKind::Group;
-constexpr FieldSpec GROUP_FIELDS[] = {
+constexpr FieldDef GROUP_FIELDS[] = {
     custom_field<&Group::children, &read_node_list, &write_node_list>("children"),
     field<&Group::clip>("clip").optional(),
 };
-constexpr RecordSpec GROUP = payload("variant NodeKind::Group", GROUP_FIELDS);
+constexpr RecordFields GROUP = payload("variant NodeKind::Group", GROUP_FIELDS);
 
 // A path's fill rule is written only when even-odd.
 using PathKind = NodeKind::Path;
-constexpr FieldSpec PATH_FIELDS[] = {
+constexpr FieldDef PATH_FIELDS[] = {
     custom_field<&PathKind::path, &tarnolite_geom::path::read_path, &tarnolite_geom::path::write_path>("path"),
     custom_field<&PathKind::rule, &read_fill_rule, &write_fill_rule>("rule").optional().omit(Omit::WhenDefault),
     custom_field<&PathKind::live, &read_owned_live, &write_owned_live>("live").optional().omit_if<&no_live>(),
     field<&PathKind::clipping>("clipping").optional().omit(Omit::WhenDefault),
     field<&PathKind::guide>("guide").optional().omit(Omit::WhenDefault),
 };
-constexpr RecordSpec PATH = payload("variant NodeKind::Path", PATH_FIELDS);
+constexpr RecordFields PATH = payload("variant NodeKind::Path", PATH_FIELDS);
 
 using Compound = NodeKind::Compound;
-constexpr FieldSpec COMPOUND_FIELDS[] = {
+constexpr FieldDef COMPOUND_FIELDS[] = {
     custom_field<&Compound::children, &read_node_list, &write_node_list>("children"),
     custom_field<&Compound::rule, &read_fill_rule, &write_fill_rule>("rule").optional(),
 };
-constexpr RecordSpec COMPOUND = payload("variant NodeKind::Compound", COMPOUND_FIELDS);
+constexpr RecordFields COMPOUND = payload("variant NodeKind::Compound", COMPOUND_FIELDS);
 
 using SymbolInstance = NodeKind::SymbolInstance;
-constexpr FieldSpec SYMBOL_FIELDS[] = {
+constexpr FieldDef SYMBOL_FIELDS[] = {
     field<&SymbolInstance::symbol>("symbol"),
     custom_field<&SymbolInstance::xf, &read_xf, &write_xf>("xf"),
 };
-constexpr RecordSpec SYMBOL = payload("variant NodeKind::SymbolInstance", SYMBOL_FIELDS);
+constexpr RecordFields SYMBOL = payload("variant NodeKind::SymbolInstance", SYMBOL_FIELDS);
 
 using Blend = NodeKind::Blend;
-constexpr FieldSpec BLEND_FIELDS[] = {
+constexpr FieldDef BLEND_FIELDS[] = {
     custom_field<&Blend::children, &read_node_list, &write_node_list>("children"),
     custom_field<&Blend::spec, &live::read_blend_spec, &live::write_blend_spec>("spec").optional(),
 };
-constexpr RecordSpec BLEND = payload("variant NodeKind::Blend", BLEND_FIELDS);
+constexpr RecordFields BLEND = payload("variant NodeKind::Blend", BLEND_FIELDS);
 
 // The options only when they differ from the defaults, the frame only when
 // it is not the identity (-0 counts as 0, a NaN is not the identity).
 using Envelope = NodeKind::Envelope;
-constexpr FieldSpec ENVELOPE_FIELDS[] = {
+constexpr FieldDef ENVELOPE_FIELDS[] = {
     custom_field<&Envelope::content, &read_node_list, &write_node_list>("content"),
     custom_field<&Envelope::kind, &live::read_envelope_kind, &live::write_envelope_kind>("kind"),
     field<&Envelope::fidelity>("fidelity").optional(),
@@ -115,17 +115,17 @@ constexpr FieldSpec ENVELOPE_FIELDS[] = {
         .omit(Omit::WhenDefault),
     custom_field<&Envelope::frame, &read_xf, &write_xf>("frame").optional().omit(Omit::WhenDefault),
 };
-constexpr RecordSpec ENVELOPE = payload("variant NodeKind::Envelope", ENVELOPE_FIELDS);
+constexpr RecordFields ENVELOPE = payload("variant NodeKind::Envelope", ENVELOPE_FIELDS);
 
-template <class T, const RecordSpec& Spec>
+template <class T, const RecordFields& Shape>
 Result<NodeKind> read_plain(ValueRef body) {
-    return NodeKind{TARNOLITE_TRY(tarnolite_json::read_record<T>(body, Spec))};
+    return NodeKind{TARNOLITE_TRY(tarnolite_json::read_record<T>(body, Shape))};
 }
 
-template <class T, const RecordSpec& Spec>
+template <class T, const RecordFields& Shape>
 Result<NodeKind> read_boxed(ValueRef body) {
     NodeKind kind;
-    kind.value.emplace<Boxed<T>>(TARNOLITE_TRY(tarnolite_json::read_record<T>(body, Spec)));
+    kind.value.emplace<Boxed<T>>(TARNOLITE_TRY(tarnolite_json::read_record<T>(body, Shape)));
     return kind;
 }
 

@@ -40,27 +40,27 @@ void write_data(Writer& w, const std::vector<std::pair<std::string, std::string>
     w.end_array();
 }
 
-using tarnolite_json::FieldSpec;
+using tarnolite_json::FieldDef;
 using tarnolite_json::Forms;
 using tarnolite_json::Omit;
-using tarnolite_json::RecordSpec;
+using tarnolite_json::RecordFields;
 using tarnolite_json::custom_field;
 using tarnolite_json::enum_field;
 using tarnolite_json::field;
 
-constexpr RecordSpec record(std::string_view name, std::span<const FieldSpec> fields) {
+constexpr RecordFields record(std::string_view name, std::span<const FieldDef> fields) {
     return {name, fields, Forms::ObjectOrArray, tarnolite_json::Surplus::BySource};
 }
 
 // Only what is set is written.
-constexpr FieldSpec ATTRIBUTE_FIELDS[] = {
+constexpr FieldDef ATTRIBUTE_FIELDS[] = {
     field<&ObjectAttributes::show_center>("showCenter").optional().omit(Omit::WhenEmpty),
     enum_field<&ObjectAttributes::image_map, IMAGE_MAPS>("imageMap").optional().omit(Omit::WhenDefault),
     field<&ObjectAttributes::url>("url").optional().omit(Omit::WhenEmpty),
     field<&ObjectAttributes::note>("note").optional().omit(Omit::WhenEmpty),
     custom_field<&ObjectAttributes::data, &read_data, &write_data>("data").optional().omit(Omit::WhenEmpty),
 };
-constexpr RecordSpec ATTRIBUTES = record("ObjectAttributes", ATTRIBUTE_FIELDS);
+constexpr RecordFields ATTRIBUTES = record("ObjectAttributes", ATTRIBUTE_FIELDS);
 
 using tarnolite_base::text::ascii_lower;
 

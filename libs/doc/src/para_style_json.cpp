@@ -9,9 +9,9 @@ using namespace json_detail;
 
 namespace {
 
-using tarnolite_json::FieldSpec;
+using tarnolite_json::FieldDef;
 using tarnolite_json::Omit;
-using tarnolite_json::RecordSpec;
+using tarnolite_json::RecordFields;
 using tarnolite_json::custom_field;
 using tarnolite_json::enum_field;
 using tarnolite_json::field;
@@ -56,7 +56,7 @@ void write_direction(Writer& w, const ParaDirection& d) { write_name(w, d, DIREC
 
 // Only what differs from the defaults beyond the indents, spacing and
 // hyphenation.
-constexpr FieldSpec PARA_FIELDS[] = {
+constexpr FieldDef PARA_FIELDS[] = {
     tarnolite_json::computed_field<ParaStyle, &read_justify, &write_justify>("justify"),
     tarnolite_json::computed_field<ParaStyle, &read_justify_auto, &write_justify_auto, &not_auto>("justify_auto"),
     field<&ParaStyle::left_indent>("left_indent").optional(),
@@ -74,17 +74,17 @@ constexpr FieldSpec PARA_FIELDS[] = {
     enum_field<&ParaStyle::burasagari, BURASAGARI_NAMES>("burasagari").optional().omit(Omit::WhenDefault),
     enum_field<&ParaStyle::kinsoku, KINSOKU_NAMES>("kinsoku").optional().omit(Omit::WhenDefault),
 };
-constexpr RecordSpec PARA_FILE = doc_record("ParaStyleFile", PARA_FIELDS);
+constexpr RecordFields PARA_FILE = doc_record("ParaStyleFile", PARA_FIELDS);
 
 void write_align_on(Writer& w, const char32_t& c) { w.string(utf8_of(c)); }
 
-constexpr FieldSpec TAB_FIELDS[] = {
+constexpr FieldDef TAB_FIELDS[] = {
     field<&TabStop::position>("position"),
     enum_field<&TabStop::align, TAB_ALIGNS>("align").optional(),
     field<&TabStop::leader>("leader").optional().omit(Omit::WhenEmpty),
     custom_field<&TabStop::align_on, &read_char, &write_align_on>("alignOn").optional(),
 };
-constexpr RecordSpec TAB_STOP = doc_record("TabStop", TAB_FIELDS);
+constexpr RecordFields TAB_STOP = doc_record("TabStop", TAB_FIELDS);
 
 Result<TabStop> read_tab_stop(ValueRef v) { return tarnolite_json::read_record<TabStop>(v, TAB_STOP); }
 

@@ -31,28 +31,28 @@ void write_projection(Writer& w, const std::optional<std::array<double, 9>>& pro
     w.end_array();
 }
 
-using tarnolite_json::FieldSpec;
+using tarnolite_json::FieldDef;
 using tarnolite_json::Forms;
 using tarnolite_json::Omit;
-using tarnolite_json::RecordSpec;
+using tarnolite_json::RecordFields;
 using tarnolite_json::custom_field;
 using tarnolite_json::enum_field;
 using tarnolite_json::field;
 
-constexpr RecordSpec record(std::string_view name, std::span<const FieldSpec> fields) {
+constexpr RecordFields record(std::string_view name, std::span<const FieldDef> fields) {
     return {name, fields, Forms::ObjectOrArray, tarnolite_json::Surplus::BySource};
 }
 
 // Only what is set is written; a depth that is not a number counts as not 0.
 // The flat-editing state is never stored.
-constexpr FieldSpec ATTACHMENT_FIELDS[] = {
+constexpr FieldDef ATTACHMENT_FIELDS[] = {
     field<&PerspectiveAttachment::plane>("plane").optional().omit(Omit::WhenEmpty),
     field<&PerspectiveAttachment::depth>("depth").optional().omit(Omit::WhenDefault),
     custom_field<&PerspectiveAttachment::projection, &read_optional_projection, &write_projection>("projection")
         .optional()
         .omit(Omit::WhenEmpty),
 };
-constexpr RecordSpec ATTACHMENT = record("PerspectiveAttachment", ATTACHMENT_FIELDS);
+constexpr RecordFields ATTACHMENT = record("PerspectiveAttachment", ATTACHMENT_FIELDS);
 
 }  // namespace
 

@@ -10,15 +10,15 @@ using namespace json_detail;
 
 namespace {
 
-using tarnolite_json::FieldSpec;
+using tarnolite_json::FieldDef;
 using tarnolite_json::Forms;
 using tarnolite_json::Omit;
-using tarnolite_json::RecordSpec;
+using tarnolite_json::RecordFields;
 using tarnolite_json::custom_field;
 using tarnolite_json::enum_field;
 using tarnolite_json::field;
 
-constexpr RecordSpec record(std::string_view name, std::span<const FieldSpec> fields) {
+constexpr RecordFields record(std::string_view name, std::span<const FieldDef> fields) {
     return {name, fields, Forms::ObjectOrArray, tarnolite_json::Surplus::BySource};
 }
 
@@ -26,7 +26,7 @@ Result<tarnolite_geom::Affine> read_xf(ValueRef v) { return read_affine(v); }
 void write_xf(Writer& w, const tarnolite_geom::Affine& xf) { write_affine(w, xf); }
 
 // The placement only when it differs from the defaults.
-constexpr FieldSpec PLACED_FIELDS[] = {
+constexpr FieldDef PLACED_FIELDS[] = {
     custom_field<&PlacedDocument::link, &links::read_link_info, &links::write_link_info>("link"),
     field<&PlacedDocument::key>("key"),
     field<&PlacedDocument::bounding>("bounding").optional().omit(Omit::WhenDefault),
@@ -38,7 +38,7 @@ constexpr FieldSpec PLACED_FIELDS[] = {
         .optional()
         .omit(Omit::WhenDefault),
 };
-constexpr RecordSpec PLACED = record("PlacedDocument", PLACED_FIELDS);
+constexpr RecordFields PLACED = record("PlacedDocument", PLACED_FIELDS);
 
 }  // namespace
 

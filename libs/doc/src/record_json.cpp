@@ -56,19 +56,19 @@ namespace {
 
 using tarnolite_geom::Point;
 using tarnolite_geom::Rect;
-using tarnolite_json::FieldSpec;
+using tarnolite_json::FieldDef;
 using tarnolite_json::field;
 
-constexpr FieldSpec POINT_FIELDS[] = {field<&Point::x>("x"), field<&Point::y>("y")};
-constexpr tarnolite_json::RecordSpec POINT{"Point", POINT_FIELDS, tarnolite_json::Forms::ObjectOrArray,
+constexpr FieldDef POINT_FIELDS[] = {field<&Point::x>("x"), field<&Point::y>("y")};
+constexpr tarnolite_json::RecordFields POINT{"Point", POINT_FIELDS, tarnolite_json::Forms::ObjectOrArray,
                                            Surplus::BySource};
-constexpr FieldSpec RECT_FIELDS[] = {
+constexpr FieldDef RECT_FIELDS[] = {
     field<&Rect::x0>("x0"),
     field<&Rect::y0>("y0"),
     field<&Rect::x1>("x1"),
     field<&Rect::y1>("y1"),
 };
-constexpr tarnolite_json::RecordSpec RECT{"Rect", RECT_FIELDS, tarnolite_json::Forms::ObjectOrArray,
+constexpr tarnolite_json::RecordFields RECT{"Rect", RECT_FIELDS, tarnolite_json::Forms::ObjectOrArray,
                                           Surplus::BySource};
 
 }  // namespace

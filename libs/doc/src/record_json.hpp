@@ -45,8 +45,8 @@ using tarnolite_json::Surplus;
 
 // A record of a document (object or array form), its surplus array elements
 // worded by where the array stands.
-constexpr tarnolite_json::RecordSpec doc_record(std::string_view name,
-                                                std::span<const tarnolite_json::FieldSpec> fields) {
+constexpr tarnolite_json::RecordFields doc_record(std::string_view name,
+                                                std::span<const tarnolite_json::FieldDef> fields) {
     return {name, fields, tarnolite_json::Forms::ObjectOrArray, Surplus::BySource};
 }
 

@@ -11,29 +11,29 @@ using namespace json_detail;
 namespace {
 
 constexpr std::string_view TILE_TYPES[] = {"grid", "brickByRow", "brickByColumn", "hexByColumn", "hexByRow"};
-using tarnolite_json::FieldSpec;
+using tarnolite_json::FieldDef;
 using tarnolite_json::Forms;
-using tarnolite_json::RecordSpec;
+using tarnolite_json::RecordFields;
 using tarnolite_json::custom_field;
 using tarnolite_json::field;
 
-constexpr RecordSpec variant(std::string_view name, std::span<const FieldSpec> fields) {
+constexpr RecordFields variant(std::string_view name, std::span<const FieldDef> fields) {
     return {name, fields, Forms::ObjectOrArray, tarnolite_json::Surplus::BySource};
 }
 
 using BrickByRow = TileType::BrickByRow;
 using BrickByColumn = TileType::BrickByColumn;
-constexpr FieldSpec BY_ROW_FIELDS[] = {field<&BrickByRow::offset>("offset").optional()};
-constexpr RecordSpec BY_ROW = variant("variant TileType::BrickByRow", BY_ROW_FIELDS);
-constexpr FieldSpec BY_COLUMN_FIELDS[] = {field<&BrickByColumn::offset>("offset").optional()};
-constexpr RecordSpec BY_COLUMN = variant("variant TileType::BrickByColumn", BY_COLUMN_FIELDS);
+constexpr FieldDef BY_ROW_FIELDS[] = {field<&BrickByRow::offset>("offset").optional()};
+constexpr RecordFields BY_ROW = variant("variant TileType::BrickByRow", BY_ROW_FIELDS);
+constexpr FieldDef BY_COLUMN_FIELDS[] = {field<&BrickByColumn::offset>("offset").optional()};
+constexpr RecordFields BY_COLUMN = variant("variant TileType::BrickByColumn", BY_COLUMN_FIELDS);
 
 constexpr std::string_view REPEAT_KINDS[] = {"radial", "grid", "mirror"};
 
 void write_position(Writer& w, const tarnolite_geom::Point& p) { write_point(w, p); }
 
 using Radial = RepeatKind::Radial;
-constexpr FieldSpec RADIAL_FIELDS[] = {
+constexpr FieldDef RADIAL_FIELDS[] = {
     field<&Radial::instances>("instances"),
     field<&Radial::radius>("radius"),
     custom_field<&Radial::center, &read_point, &write_position>("center"),
@@ -41,10 +41,10 @@ constexpr FieldSpec RADIAL_FIELDS[] = {
     field<&Radial::start_angle>("startAngle").optional(),
     field<&Radial::end_angle>("endAngle").optional(),
 };
-constexpr RecordSpec RADIAL = variant("variant RepeatKind::Radial", RADIAL_FIELDS);
+constexpr RecordFields RADIAL = variant("variant RepeatKind::Radial", RADIAL_FIELDS);
 
 using Grid = RepeatKind::Grid;
-constexpr FieldSpec GRID_FIELDS[] = {
+constexpr FieldDef GRID_FIELDS[] = {
     field<&Grid::h_spacing>("hSpacing"),
     field<&Grid::v_spacing>("vSpacing"),
     field<&Grid::rows>("rows").optional(),
@@ -53,24 +53,24 @@ constexpr FieldSpec GRID_FIELDS[] = {
     field<&Grid::flip_rows>("flipRows").optional(),
     field<&Grid::flip_cols>("flipCols").optional(),
 };
-constexpr RecordSpec GRID = variant("variant RepeatKind::Grid", GRID_FIELDS);
+constexpr RecordFields GRID = variant("variant RepeatKind::Grid", GRID_FIELDS);
 
 using Mirror = RepeatKind::Mirror;
-constexpr FieldSpec MIRROR_FIELDS[] = {
+constexpr FieldDef MIRROR_FIELDS[] = {
     field<&Mirror::angle>("angle"),
     custom_field<&Mirror::center, &read_point, &write_position>("center"),
 };
-constexpr RecordSpec MIRROR = variant("variant RepeatKind::Mirror", MIRROR_FIELDS);
+constexpr RecordFields MIRROR = variant("variant RepeatKind::Mirror", MIRROR_FIELDS);
 
 Result<RepeatKind> read_kind(ValueRef v) { return read_repeat_kind(v); }
 void write_kind(Writer& w, const RepeatKind& kind) { write_repeat_kind(w, kind); }
 
 // The source is the repeat node's child list, written by the node writer.
-constexpr FieldSpec SPEC_FIELDS[] = {
+constexpr FieldDef REPEAT_FIELDS[] = {
     custom_field<&RepeatSpec::kind, &read_kind, &write_kind>("kind"),
     custom_field<&RepeatSpec::source, &node::read_node_list, &node::write_node_list>("source"),
 };
-constexpr RecordSpec SPEC = variant("RepeatSpec", SPEC_FIELDS);
+constexpr RecordFields REPEAT = variant("RepeatSpec", REPEAT_FIELDS);
 
 }  // namespace
 
@@ -128,10 +128,10 @@ void write_repeat_kind(Writer& w, const RepeatKind& kind) {
     w.end_object();
 }
 
-Result<RepeatSpec> read_repeat_spec(ValueRef v) { return tarnolite_json::read_record<RepeatSpec>(v, SPEC); }
+Result<RepeatSpec> read_repeat_spec(ValueRef v) { return tarnolite_json::read_record<RepeatSpec>(v, REPEAT); }
 
 Result<void> write_repeat_spec_fields(Writer& w, const RepeatSpec& spec) {
-    return tarnolite_json::try_write_fields(w, SPEC, spec);
+    return tarnolite_json::try_write_fields(w, REPEAT, spec);
 }
 
 }  // namespace tarnolite_doc::pattern

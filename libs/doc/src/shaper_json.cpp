@@ -10,24 +10,24 @@ using namespace json_detail;
 
 namespace {
 
-using tarnolite_json::FieldSpec;
+using tarnolite_json::FieldDef;
 using tarnolite_json::Forms;
 using tarnolite_json::Presence;
-using tarnolite_json::RecordSpec;
+using tarnolite_json::RecordFields;
 using tarnolite_json::custom_field;
 using tarnolite_json::field;
 
-constexpr RecordSpec record(std::string_view name, std::span<const FieldSpec> fields) {
+constexpr RecordFields record(std::string_view name, std::span<const FieldDef> fields) {
     return {name, fields, Forms::ObjectOrArray, tarnolite_json::Surplus::BySource};
 }
 
 void write_position(Writer& w, const tarnolite_geom::Point& p) { write_point(w, p); }
 
-constexpr FieldSpec SELECTOR_FIELDS[] = {
+constexpr FieldDef SELECTOR_FIELDS[] = {
     field<&FaceSelector::sources>("sources"),
     custom_field<&FaceSelector::anchor, &read_point, &write_position>("anchor"),
 };
-constexpr RecordSpec SELECTOR = record("FaceSelector", SELECTOR_FIELDS);
+constexpr RecordFields SELECTOR = record("FaceSelector", SELECTOR_FIELDS);
 
 Result<FaceSelector> read_selector(ValueRef v) { return tarnolite_json::read_record<FaceSelector>(v, SELECTOR); }
 void write_selector(Writer& w, const FaceSelector& s) { tarnolite_json::write_record(w, SELECTOR, s); }
@@ -53,7 +53,7 @@ void write_sides(Writer& w, const std::array<std::vector<std::uint64_t>, 2>& sid
 
 // Every key is written, the optional ones as null. In the array form every
 // position is required, so the lists differ in what reading requires.
-constexpr std::array<FieldSpec, 6> face_fields(Presence optional) {
+constexpr std::array<FieldDef, 6> face_fields(Presence optional) {
     return {
         custom_field<&FaceEdit::selector, &read_selector, &write_selector>("selector"),
         field<&FaceEdit::erase>("erase"),
@@ -63,12 +63,12 @@ constexpr std::array<FieldSpec, 6> face_fields(Presence optional) {
         field<&FaceEdit::paint>("paint").presence(optional),
     };
 }
-constexpr std::array<FieldSpec, 6> FACE_OBJECT_FIELDS = face_fields(Presence::Optional);
-constexpr std::array<FieldSpec, 6> FACE_ARRAY_FIELDS = face_fields(Presence::Required);
-constexpr RecordSpec FACE_OBJECT = record("FaceEdit", FACE_OBJECT_FIELDS);
-constexpr RecordSpec FACE_ARRAY = record("FaceEdit", FACE_ARRAY_FIELDS);
+constexpr std::array<FieldDef, 6> FACE_OBJECT_FIELDS = face_fields(Presence::Optional);
+constexpr std::array<FieldDef, 6> FACE_ARRAY_FIELDS = face_fields(Presence::Required);
+constexpr RecordFields FACE_OBJECT = record("FaceEdit", FACE_OBJECT_FIELDS);
+constexpr RecordFields FACE_ARRAY = record("FaceEdit", FACE_ARRAY_FIELDS);
 
-constexpr std::array<FieldSpec, 5> edge_fields(Presence optional) {
+constexpr std::array<FieldDef, 5> edge_fields(Presence optional) {
     return {
         field<&EdgeEdit::source>("source"),
         custom_field<&EdgeEdit::sides, &read_sides, &write_sides>("sides"),
@@ -77,10 +77,10 @@ constexpr std::array<FieldSpec, 5> edge_fields(Presence optional) {
         field<&EdgeEdit::paint>("paint").presence(optional),
     };
 }
-constexpr std::array<FieldSpec, 5> EDGE_OBJECT_FIELDS = edge_fields(Presence::Optional);
-constexpr std::array<FieldSpec, 5> EDGE_ARRAY_FIELDS = edge_fields(Presence::Required);
-constexpr RecordSpec EDGE_OBJECT = record("EdgeEdit", EDGE_OBJECT_FIELDS);
-constexpr RecordSpec EDGE_ARRAY = record("EdgeEdit", EDGE_ARRAY_FIELDS);
+constexpr std::array<FieldDef, 5> EDGE_OBJECT_FIELDS = edge_fields(Presence::Optional);
+constexpr std::array<FieldDef, 5> EDGE_ARRAY_FIELDS = edge_fields(Presence::Required);
+constexpr RecordFields EDGE_OBJECT = record("EdgeEdit", EDGE_OBJECT_FIELDS);
+constexpr RecordFields EDGE_ARRAY = record("EdgeEdit", EDGE_ARRAY_FIELDS);
 
 Result<FaceEdit> read_face(ValueRef v) {
     return tarnolite_json::read_record<FaceEdit>(v, v.is_array() ? FACE_ARRAY : FACE_OBJECT);
@@ -101,16 +101,16 @@ void write_edges(Writer& w, const std::vector<EdgeEdit>& edges) {
     w.end_array();
 }
 
-constexpr FieldSpec SPEC_FIELDS[] = {
+constexpr FieldDef SHAPER_FIELDS[] = {
     custom_field<&ShaperSpec::faces, &read_faces, &write_faces>("faces"),
     custom_field<&ShaperSpec::edges, &read_edges, &write_edges>("edges"),
 };
-constexpr RecordSpec SPEC = record("ShaperSpec", SPEC_FIELDS);
+constexpr RecordFields SHAPER = record("ShaperSpec", SHAPER_FIELDS);
 
 }  // namespace
 
-Result<ShaperSpec> read_shaper_spec(ValueRef v) { return tarnolite_json::read_record<ShaperSpec>(v, SPEC); }
+Result<ShaperSpec> read_shaper_spec(ValueRef v) { return tarnolite_json::read_record<ShaperSpec>(v, SHAPER); }
 
-void write_shaper_spec(Writer& w, const ShaperSpec& s) { tarnolite_json::write_record(w, SPEC, s); }
+void write_shaper_spec(Writer& w, const ShaperSpec& s) { tarnolite_json::write_record(w, SHAPER, s); }
 
 }  // namespace tarnolite_doc::shaper

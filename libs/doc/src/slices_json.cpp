@@ -10,10 +10,10 @@ using namespace json_detail;
 
 namespace {
 
-using tarnolite_json::FieldSpec;
+using tarnolite_json::FieldDef;
 using tarnolite_json::Forms;
 using tarnolite_json::Omit;
-using tarnolite_json::RecordSpec;
+using tarnolite_json::RecordFields;
 using tarnolite_json::custom_field;
 using tarnolite_json::enum_field;
 using tarnolite_json::field;
@@ -22,12 +22,12 @@ constexpr std::string_view SLICE_KINDS[] = {"image", "noImage", "htmlText"};
 constexpr std::string_view CELL_ALIGNS[] = {"default", "left", "center", "right"};
 constexpr std::string_view CELL_VALIGNS[] = {"default", "top", "middle", "baseline", "bottom"};
 
-constexpr RecordSpec record(std::string_view name, std::span<const FieldSpec> fields) {
+constexpr RecordFields record(std::string_view name, std::span<const FieldDef> fields) {
     return {name, fields, Forms::ObjectOrArray, tarnolite_json::Surplus::BySource};
 }
 
 // Only what differs from the defaults is written.
-constexpr FieldSpec OPTION_FIELDS[] = {
+constexpr FieldDef OPTION_FIELDS[] = {
     enum_field<&SliceOptions::kind, SLICE_KINDS>("kind").optional().omit(Omit::WhenDefault),
     field<&SliceOptions::name>("name").optional().omit(Omit::WhenEmpty),
     field<&SliceOptions::url>("url").optional().omit(Omit::WhenEmpty),
@@ -39,18 +39,18 @@ constexpr FieldSpec OPTION_FIELDS[] = {
     enum_field<&SliceOptions::h_align, CELL_ALIGNS>("hAlign").optional().omit(Omit::WhenDefault),
     enum_field<&SliceOptions::v_align, CELL_VALIGNS>("vAlign").optional().omit(Omit::WhenDefault),
 };
-constexpr RecordSpec OPTIONS = record("SliceOptions", OPTION_FIELDS);
+constexpr RecordFields OPTIONS = record("SliceOptions", OPTION_FIELDS);
 
 Result<SliceOptions> read_options(ValueRef v) { return read_slice_options(v); }
 void write_options(Writer& w, const SliceOptions& o) { write_slice_options(w, o); }
 void write_bounds(Writer& w, const tarnolite_geom::Rect& r) { write_rect(w, r); }
 
-constexpr FieldSpec SLICE_FIELDS[] = {
+constexpr FieldDef SLICE_FIELDS[] = {
     field<&Slice::id>("id"),
     custom_field<&Slice::rect, &read_rect, &write_bounds>("rect"),
     custom_field<&Slice::options, &read_options, &write_options>("options").optional().omit(Omit::WhenDefault),
 };
-constexpr RecordSpec SLICE = record("Slice", SLICE_FIELDS);
+constexpr RecordFields SLICE = record("Slice", SLICE_FIELDS);
 
 }  // namespace
 

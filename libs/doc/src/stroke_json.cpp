@@ -15,9 +15,9 @@
 
 namespace tarnolite_doc::appearance {
 
-using tarnolite_json::FieldSpec;
+using tarnolite_json::FieldDef;
 using tarnolite_json::Omit;
-using tarnolite_json::RecordSpec;
+using tarnolite_json::RecordFields;
 using tarnolite_json::Result;
 using tarnolite_json::SequenceReader;
 using tarnolite_json::custom_field;
@@ -60,12 +60,12 @@ void write_dash_pattern(Writer& w, const std::vector<double>& pattern) {
 }
 void write_dash_offset(Writer& w, const double& offset) { w.f64(std::isfinite(offset) ? offset : 0.0); }
 
-constexpr FieldSpec DASH_FIELDS[] = {
+constexpr FieldDef DASH_FIELDS[] = {
     custom_field<&Dash::pattern, nullptr, &write_dash_pattern>("pattern"),
     custom_field<&Dash::offset, nullptr, &write_dash_offset>("offset").optional(),
     field<&Dash::align_corners>("align_corners").optional(),
 };
-constexpr RecordSpec DASH{"Dash", DASH_FIELDS};
+constexpr RecordFields DASH{"Dash", DASH_FIELDS};
 
 // ---- profiles
 
@@ -115,16 +115,16 @@ void write_points(Writer& w, const std::vector<Point>& points) {
 }
 
 // Records of one required field "points": {"points": [...]} or [[...]].
-constexpr FieldSpec WIDTH_PROFILE_FIELDS[] = {
+constexpr FieldDef WIDTH_PROFILE_FIELDS[] = {
     custom_field<&WidthProfile::points, &read_points<WidthPoint, &read_width_point>,
                  &write_points<WidthPoint, &write_width_point>>("points"),
 };
-constexpr RecordSpec WIDTH_PROFILE{"WidthProfile", WIDTH_PROFILE_FIELDS};
-constexpr FieldSpec PRESSURE_PROFILE_FIELDS[] = {
+constexpr RecordFields WIDTH_PROFILE{"WidthProfile", WIDTH_PROFILE_FIELDS};
+constexpr FieldDef PRESSURE_PROFILE_FIELDS[] = {
     custom_field<&PressureProfile::points, &read_points<PressurePoint, &read_pressure_point>,
                  &write_points<PressurePoint, &write_pressure_point>>("points"),
 };
-constexpr RecordSpec PRESSURE_PROFILE{"PressureProfile", PRESSURE_PROFILE_FIELDS};
+constexpr RecordFields PRESSURE_PROFILE{"PressureProfile", PRESSURE_PROFILE_FIELDS};
 
 // ---- stroke item
 
@@ -150,7 +150,7 @@ void write_arrow_scale(Writer& w, const std::array<double, 2>& scale) {
 namespace {
 using tarnolite_color::blend::read_blend_mode;
 using tarnolite_color::blend::write_blend_mode;
-constexpr FieldSpec STROKE_FIELDS[] = {
+constexpr FieldDef STROKE_FIELDS[] = {
     field<&StrokeLayer::paint>("paint"),
     field<&StrokeLayer::width>("width"),
     field<&StrokeLayer::cap>("cap").optional().omit(Omit::WhenDefault),
@@ -180,13 +180,13 @@ constexpr FieldSpec STROKE_FIELDS[] = {
         .omit(Omit::WhenDefault),
     field<&StrokeLayer::pressure>("pressure").optional().omit(Omit::WhenEmpty),
 };
-constexpr RecordSpec STROKE{"StrokeLayer", STROKE_FIELDS};
+constexpr RecordFields STROKE{"StrokeLayer", STROKE_FIELDS};
 
-constexpr FieldSpec SAVED_PROFILE_FIELDS[] = {
+constexpr FieldDef SAVED_PROFILE_FIELDS[] = {
     field<&SavedProfile::name>("name"),
     field<&SavedProfile::profile>("profile"),
 };
-constexpr RecordSpec SAVED_PROFILE{"SavedProfile", SAVED_PROFILE_FIELDS};
+constexpr RecordFields SAVED_PROFILE{"SavedProfile", SAVED_PROFILE_FIELDS};
 }  // namespace
 
 // ---- enumeration names

@@ -18,9 +18,9 @@ using tarnolite_geom::path::write_path;
 
 namespace {
 
-using tarnolite_json::FieldSpec;
+using tarnolite_json::FieldDef;
 using tarnolite_json::Omit;
-using tarnolite_json::RecordSpec;
+using tarnolite_json::RecordFields;
 using tarnolite_json::custom_field;
 using tarnolite_json::enum_field;
 using tarnolite_json::field;
@@ -39,34 +39,34 @@ constexpr std::string_view PATH_ALIGNS[] = {"ascender", "descender", "center", "
 Result<tarnolite_geom::Affine> read_xf(ValueRef v) { return read_affine(v); }
 Result<std::uint64_t> read_count(ValueRef v) { return tarnolite_json::read_usize(v); }
 
-constexpr FieldSpec AREA_KIND_FIELDS[] = {
+constexpr FieldDef AREA_KIND_FIELDS[] = {
     custom_field<&TextKind::Area::frame, &read_path, &write_path>("frame"),
 };
-constexpr RecordSpec AREA_KIND = doc_record("variant TextKind::Area", AREA_KIND_FIELDS);
+constexpr RecordFields AREA_KIND = doc_record("variant TextKind::Area", AREA_KIND_FIELDS);
 
-constexpr FieldSpec ON_PATH_FIELDS[] = {
+constexpr FieldDef ON_PATH_FIELDS[] = {
     custom_field<&TextKind::OnPath::path, &read_path, &write_path>("path"),
     field<&TextKind::OnPath::start>("start"),
     field<&TextKind::OnPath::end>("end").optional().omit(Omit::WhenEmpty),
 };
-constexpr RecordSpec ON_PATH = doc_record("variant TextKind::OnPath", ON_PATH_FIELDS);
+constexpr RecordFields ON_PATH = doc_record("variant TextKind::OnPath", ON_PATH_FIELDS);
 
-constexpr FieldSpec INLINE_FIELDS[] = {
+constexpr FieldDef INLINE_FIELDS[] = {
     field<&InlineArt::symbol>("symbol"),
     field<&InlineArt::scale>("scale").optional(),
     field<&InlineArt::baseline_shift>("baseline_shift").optional(),
 };
-constexpr RecordSpec INLINE = doc_record("InlineArt", INLINE_FIELDS);
+constexpr RecordFields INLINE = doc_record("InlineArt", INLINE_FIELDS);
 
 Result<InlineArt> read_inline_record(ValueRef v) { return tarnolite_json::read_record<InlineArt>(v, INLINE); }
 void write_inline_record(Writer& w, const InlineArt& art) { tarnolite_json::write_record(w, INLINE, art); }
 
-constexpr FieldSpec RUN_FIELDS[] = {
+constexpr FieldDef RUN_FIELDS[] = {
     field<&TextRun::text>("text"),
     custom_field<&TextRun::style, &read_char_style, &write_char_style>("style"),
     optional_field<&TextRun::inline_art, &read_inline_record, &write_inline_record>("inline"),
 };
-constexpr RecordSpec RUN = doc_record("TextRun", RUN_FIELDS);
+constexpr RecordFields RUN = doc_record("TextRun", RUN_FIELDS);
 
 Result<TextRun> read_run(ValueRef v) { return tarnolite_json::read_record<TextRun>(v, RUN); }
 
@@ -160,7 +160,7 @@ Result<WrapShape> read_wrap_shape(ValueRef v) {
 }
 
 // Every option is written but the fit, which only when it is not "none".
-constexpr FieldSpec AREA_FIELDS[] = {
+constexpr FieldDef AREA_FIELDS[] = {
     custom_field<&AreaOptions::rows, &read_count, nullptr>("rows").optional(),
     custom_field<&AreaOptions::columns, &read_count, nullptr>("columns").optional(),
     field<&AreaOptions::gutter>("gutter").optional(),
@@ -170,18 +170,18 @@ constexpr FieldSpec AREA_FIELDS[] = {
     enum_field<&AreaOptions::vertical_align, VERTICAL_ALIGNS>("verticalAlign").optional(),
     custom_field<&AreaOptions::fit, &read_area_fit, &write_area_fit>("fit").optional().omit(Omit::WhenDefault),
 };
-constexpr RecordSpec AREA_OPTIONS = doc_record("AreaOptions", AREA_FIELDS);
+constexpr RecordFields AREA_OPTIONS = doc_record("AreaOptions", AREA_FIELDS);
 
-constexpr FieldSpec WRAP_FIELDS[] = {
+constexpr FieldDef WRAP_FIELDS[] = {
     field<&TextWrap::offset>("offset").optional(),
     field<&TextWrap::invert>("invert").optional(),
 };
-constexpr RecordSpec TEXT_WRAP = doc_record("TextWrap", WRAP_FIELDS);
+constexpr RecordFields TEXT_WRAP = doc_record("TextWrap", WRAP_FIELDS);
 
 // The kind, placement, runs and paragraph style always; the rest only when
 // away from their defaults. Negative zero spacing compares equal to 0 and is
 // left out; a NaN never is.
-constexpr FieldSpec TEXT_FIELDS[] = {
+constexpr FieldDef TEXT_FIELDS[] = {
     field<&TextObject::vertical>("vertical").optional().omit(Omit::WhenDefault),
     custom_field<&TextObject::kind, &read_text_kind, &write_text_kind>("kind"),
     custom_field<&TextObject::xf, &read_xf, &write_affine>("xf"),
@@ -194,7 +194,7 @@ constexpr FieldSpec TEXT_FIELDS[] = {
     field<&TextObject::path_spacing>("pathSpacing").optional().omit(Omit::WhenDefault),
     custom_field<&TextObject::wrap, &read_wrap_shapes, &write_wrap_shapes>("wrap").optional().omit(Omit::WhenEmpty),
 };
-constexpr RecordSpec TEXT_OBJECT = doc_record("TextObject", TEXT_FIELDS);
+constexpr RecordFields TEXT_OBJECT = doc_record("TextObject", TEXT_FIELDS);
 
 }  // namespace
 

@@ -32,12 +32,12 @@ void write_attrs(Writer& w, const JsonValue& attrs) {
     w.value(attrs.get());
 }
 
-constexpr tarnolite_json::FieldSpec FIELDS[] = {
+constexpr tarnolite_json::FieldDef FIELDS[] = {
     tarnolite_json::field<&TextStyleDef::name>("name"),
     tarnolite_json::custom_field<&TextStyleDef::attrs, &read_attrs, &write_attrs>("attrs",
                                                                                    tarnolite_json::Presence::Optional),
 };
-constexpr tarnolite_json::RecordSpec TEXT_STYLE_DEF{"TextStyleDef", FIELDS};
+constexpr tarnolite_json::RecordFields TEXT_STYLE_DEF{"TextStyleDef", FIELDS};
 
 }  // namespace
 

@@ -59,7 +59,7 @@ void put_back(Session& session, const std::optional<GuardSnapshot>& snapshot) {
 }  // namespace
 
 EngineResult<nlohmann::json> Session::execute(std::string_view id, const nlohmann::json& params) {
-    const cmd::CommandSpec* spec = cmd::find_spec(id);
+    const cmd::CommandSpec* spec = cmd::find_command(id);
     if (!spec) return std::unexpected(EngineError::unknown_command(std::string(id)));
 
     // Clearing named objects needs no selection, only a document.

@@ -66,7 +66,7 @@ TEST(Catalogue, GroupsSupplyTheirOwnRowsOnceAndEveryCheckResolves) {
     for (const CommandGroup* group : built_groups()) {
         for (const GroupHandler& entry : group->handlers) {
             SCOPED_TRACE(entry.id);
-            const CommandSpec& spec = *find_spec(entry.id);
+            const CommandSpec& spec = *find_command(entry.id);
             const CatalogueRecord& row = rows[static_cast<std::size_t>(&spec - command_specs().data())];
             EXPECT_EQ(spec.run, entry.run);
             EXPECT_EQ(spec.enabled, find_check(row.check));
@@ -119,12 +119,12 @@ TEST(Catalogue, GroupsSupplyTheirOwnRowsOnceAndEveryCheckResolves) {
 }
 
 TEST(Catalogue, LookupIsExact) {
-    ASSERT_NE(find_spec("file.new"), nullptr);
-    EXPECT_EQ(find_spec("file.new"), &command_specs()[0]);
-    EXPECT_EQ(find_spec("help.links")->label, "Links");
+    ASSERT_NE(find_command("file.new"), nullptr);
+    EXPECT_EQ(find_command("file.new"), &command_specs()[0]);
+    EXPECT_EQ(find_command("help.links")->label, "Links");
     for (const char* id : {"File.new", "file.new ", "file", "file.ne", "", "file.new.x"}) {
         SCOPED_TRACE(id);
-        EXPECT_EQ(find_spec(id), nullptr);
+        EXPECT_EQ(find_command(id), nullptr);
     }
 }
 
@@ -140,11 +140,11 @@ TEST(Catalogue, GroupsNotBuiltYetSayWhy) {
             EXPECT_EQ(direct.error().message(), NOT_BUILT_YET);
         }
     }
-    EXPECT_TRUE(find_spec("help.links")->info(s).enabled);
+    EXPECT_TRUE(find_command("help.links")->info(s).enabled);
 }
 
 TEST(Catalogue, OverridesLastOnlyForTheirScope) {
-    const CommandSpec* spec = find_spec("object.group");
+    const CommandSpec* spec = find_command("object.group");
     const EnablingCheck check = spec->enabled;
     const Handler run = spec->run;
     {
@@ -161,17 +161,17 @@ TEST(Catalogue, ListingRows) {
     ASSERT_EQ(listing.size(), 724u);
     EXPECT_EQ(listing, s.commands());
 
-    const json links = find_spec("help.links")->info(s).to_value();
+    const json links = find_command("help.links")->info(s).to_value();
     EXPECT_EQ(tarnolite_json::to_compact_text(links),
               R"({"enabled":true,"id":"help.links","label":"Links","menu":[],"params":"{} → {discord, website, appPage}","shortcut":null})");
 
     {
-        testing::CommandOverride override("file.close", has_doc, find_spec("file.close")->run);
-        const json close = find_spec("file.close")->info(s).to_value();
+        testing::CommandOverride override("file.close", has_doc, find_command("file.close")->run);
+        const json close = find_command("file.close")->info(s).to_value();
         EXPECT_EQ(tarnolite_json::to_compact_text(close),
                   R"({"disabled_reason":"no document open","enabled":false,"id":"file.close","label":"Close","menu":["File"],"params":"{index?}","shortcut":"Cmd+W"})");
     }
-    const CommandInfo arrange = find_spec("object.arrange.bringToFront")->info(s);
+    const CommandInfo arrange = find_command("object.arrange.bringToFront")->info(s);
     EXPECT_EQ(arrange.menu, (std::vector<std::string>{"Object", "Arrange"}));
     EXPECT_EQ(arrange.shortcut, "Cmd+Shift+]");
 }
@@ -200,11 +200,11 @@ TEST(HelpCommands, AnswerTheirAddresses) {
 
     // The label of the app page names the site's host.
     const std::string host = site.substr(site.find("://") + 3);
-    EXPECT_EQ(find_spec("help.appPage")->label, "Tarnolite on " + host);
+    EXPECT_EQ(find_command("help.appPage")->label, "Tarnolite on " + host);
     const auto handlers = help::COMMANDS.handlers;
     ASSERT_EQ(handlers.size(), 4u);
     for (std::size_t i = 0; i < handlers.size(); ++i) {
-        const CommandSpec& spec = *find_spec(handlers[i].id);
+        const CommandSpec& spec = *find_command(handlers[i].id);
         EXPECT_EQ(spec.id, command_specs()[404 + i].id);
         EXPECT_EQ(spec.enabled, &always);
         EXPECT_FALSE(spec.acting);

@@ -27,7 +27,7 @@ inline EngineResult<void> transform_selection(Session& s, std::string_view label
 // object.move {dx, warning?}: moves the selection right; answers the warning
 // text when one is given.
 inline EngineResult<json> move_selection(Session& s, const json& p) {
-    TARNOLITE_TRY(transform_selection(s, cmd::find_spec("object.move")->label,
+    TARNOLITE_TRY(transform_selection(s, cmd::find_command("object.move")->label,
                                       tarnolite_geom::Affine::translate({cmd::f64_or(p, "dx", 0.0), 0.0})));
     if (p.contains("warning")) return json{{"warning", p.at("warning")}};
     return json::object();

@@ -22,7 +22,7 @@ using namespace tarnolite_engine::testing;
 using cmd::testing::CommandOverride;
 using tarnolite_doc::selection::Selection;
 
-std::string_view label_of(std::string_view id) { return cmd::find_spec(id)->label; }
+std::string_view label_of(std::string_view id) { return cmd::find_command(id)->label; }
 
 EngineResult<void> transform_targets(Session& s, std::string_view id, const json& p, const tarnolite_geom::Affine& m) {
     const auto ids = TARNOLITE_TRY(cmd::targets(s, p));

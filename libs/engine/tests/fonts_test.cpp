@@ -14,18 +14,18 @@ namespace {
 using namespace tarnolite_engine::testing;
 using tarnolite_doc::node::NodeKind;
 
-struct RunSpec {
+struct RunDef {
     std::string text;
     std::string family;
     std::string style;
     std::optional<std::string> version;
 };
 
-Node text_of(std::uint64_t id, std::vector<RunSpec> runs) {
+Node text_of(std::uint64_t id, std::vector<RunDef> runs) {
     Node n;
     n.id = NodeId{id};
     tarnolite_doc::text::TextObject t;
-    for (RunSpec& r : runs) {
+    for (RunDef& r : runs) {
         tarnolite_doc::text::TextRun run;
         run.text = std::move(r.text);
         run.style.font_family = std::move(r.family);

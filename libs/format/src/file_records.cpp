@@ -9,10 +9,10 @@
 
 namespace tarnolite_format::records {
 
-using tarnolite_json::FieldSpec;
+using tarnolite_json::FieldDef;
 using tarnolite_json::Forms;
 using tarnolite_json::Omit;
-using tarnolite_json::RecordSpec;
+using tarnolite_json::RecordFields;
 using tarnolite_json::Result;
 using tarnolite_json::ValueRef;
 using tarnolite_json::Writer;
@@ -41,13 +41,13 @@ void write_blob(Writer& w, const std::optional<Blob>& blob) {
 
 // The records of the envelope are objects only. An image holds its bytes
 // either as base64 text ("data") or as a place in the blob tail.
-constexpr FieldSpec IMAGE_FIELDS[] = {
+constexpr FieldDef IMAGE_FIELDS[] = {
     field<&Image::mime>("mime"),
     field<&Image::data>("data").optional().omit(Omit::WhenEmpty),
     custom_field<&Image::blob, &read_blob, &write_blob>("blob").optional().omit(Omit::WhenEmpty),
     field<&Image::proxy>("proxy").optional().omit(Omit::WhenDefault),
 };
-constexpr RecordSpec IMAGE{"Image", IMAGE_FIELDS, Forms::ObjectOnly};
+constexpr RecordFields IMAGE{"Image", IMAGE_FIELDS, Forms::ObjectOnly};
 
 // A map of image records; a key given twice keeps its last record.
 Result<std::map<std::string, Image>> read_image_map(ValueRef v) {
@@ -72,20 +72,20 @@ Result<tarnolite_doc::Document> read_document(ValueRef v, std::vector<std::strin
 }
 Result<void> write_document(Writer& w, const tarnolite_doc::Document& doc) { return tarnolite_doc::write_document(w, doc); }
 
-constexpr FieldSpec FILE_FIELDS[] = {
+constexpr FieldDef FILE_FIELDS[] = {
     field<&File::format>("format"),
     field<&File::version>("version"),
     custom_field<&File::document, &read_document, &write_document>("document"),
     custom_field<&File::images, &read_image_map, &write_image_map>("images").optional(),
     custom_field<&File::profiles, &read_image_map, &write_image_map>("profiles").optional(),
 };
-constexpr RecordSpec FILE{"File", FILE_FIELDS, Forms::ObjectOnly};
+constexpr RecordFields FILE{"File", FILE_FIELDS, Forms::ObjectOnly};
 
-constexpr FieldSpec HEAD_FIELDS[] = {
+constexpr FieldDef HEAD_FIELDS[] = {
     custom_field<&Head::preview, &read_optional_image, &write_optional_image>("preview").optional(),
     custom_field<&Head::pdf, &read_optional_image, &write_optional_image>("pdf").optional(),
 };
-constexpr RecordSpec HEAD{"Head", HEAD_FIELDS, Forms::ObjectOnly};
+constexpr RecordFields HEAD{"Head", HEAD_FIELDS, Forms::ObjectOnly};
 
 }  // namespace
 

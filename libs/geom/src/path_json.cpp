@@ -15,29 +15,29 @@ constexpr std::string_view ANCHOR_KIND_NAMES[] = {"Corner", "Smooth"};
 constexpr std::string_view FILL_RULE_NAMES[] = {"NonZero", "EvenOdd"};
 
 using tarnolite_json::field;
-using tarnolite_json::FieldSpec;
+using tarnolite_json::FieldDef;
 using tarnolite_json::Omit;
 using tarnolite_json::Presence;
-using tarnolite_json::RecordSpec;
+using tarnolite_json::RecordFields;
 
-constexpr FieldSpec ANCHOR_REPR_FIELDS[] = {
+constexpr FieldDef ANCHOR_REPR_FIELDS[] = {
     field<&AnchorRepr::p>("p"),
     field<&AnchorRepr::in>("in", Presence::Optional, Omit::WhenEmpty),
     field<&AnchorRepr::out>("out", Presence::Optional, Omit::WhenEmpty),
     field<&AnchorRepr::kind>("kind", Presence::Optional, Omit::WhenDefault),
 };
-constexpr RecordSpec ANCHOR_REPR{"AnchorRepr", ANCHOR_REPR_FIELDS};
+constexpr RecordFields ANCHOR_REPR{"AnchorRepr", ANCHOR_REPR_FIELDS};
 
-constexpr FieldSpec SUBPATH_FIELDS[] = {
+constexpr FieldDef SUBPATH_FIELDS[] = {
     field<&SubPath::anchors>("anchors"),
     field<&SubPath::closed>("closed", Presence::Optional),
 };
-constexpr RecordSpec SUBPATH{"SubPath", SUBPATH_FIELDS};
+constexpr RecordFields SUBPATH{"SubPath", SUBPATH_FIELDS};
 
-constexpr FieldSpec PATH_FIELDS[] = {
+constexpr FieldDef PATH_FIELDS[] = {
     field<&PathData::subpaths>("subpaths"),
 };
-constexpr RecordSpec PATH{"PathData", PATH_FIELDS};
+constexpr RecordFields PATH{"PathData", PATH_FIELDS};
 
 }  // namespace
 

@@ -8,34 +8,34 @@ namespace tarnolite_json {
 
 namespace {
 
-std::size_t keyed_count(const RecordSpec& spec) {
+std::size_t keyed_count(const RecordFields& shape) {
     std::size_t n = 0;
-    for (const FieldSpec& f : spec.fields) n += f.role == FieldRole::Keyed ? 1 : 0;
+    for (const FieldDef& f : shape.fields) n += f.role == FieldRole::Keyed ? 1 : 0;
     return n;
 }
 
-Result<void> read_object(ValueRef v, const RecordSpec& spec, void* record, void* context) {
-    const std::size_t n = spec.fields.size();
-    const FieldSpec* rest = nullptr;
-    for (const FieldSpec& f : spec.fields) {
+Result<void> read_object(ValueRef v, const RecordFields& shape, void* record, void* context) {
+    const std::size_t n = shape.fields.size();
+    const FieldDef* rest = nullptr;
+    for (const FieldDef& f : shape.fields) {
         if (f.role == FieldRole::Rest) rest = &f;
     }
     FieldSet seen;
     for (const Member& m : v.members()) {
         std::size_t i = 0;
-        while (i < n && !(spec.fields[i].role == FieldRole::Keyed && detail::key_equals(spec.fields[i].key, m.key))) {
+        while (i < n && !(shape.fields[i].role == FieldRole::Keyed && detail::key_equals(shape.fields[i].key, m.key))) {
             ++i;
         }
         if (i == n) {
             if (rest != nullptr) TARNOLITE_TRY(rest->read_rest(m.key, m.value, record));
             continue;
         }
-        if (seen.test(i)) return std::unexpected(m.locate_key(Error::duplicate_field(spec.fields[i].key)));
+        if (seen.test(i)) return std::unexpected(m.locate_key(Error::duplicate_field(shape.fields[i].key)));
         seen.set(i);
-        TARNOLITE_TRY(spec.fields[i].read(m.value, record, context));
+        TARNOLITE_TRY(shape.fields[i].read(m.value, record, context));
     }
     for (std::size_t i = 0; i < n; ++i) {
-        const FieldSpec& f = spec.fields[i];
+        const FieldDef& f = shape.fields[i];
         if (f.role == FieldRole::Keyed && f.presence == Presence::Required && !seen.test(i)) {
             return std::unexpected(v.missing_field(f.key));
         }
@@ -43,26 +43,26 @@ Result<void> read_object(ValueRef v, const RecordSpec& spec, void* record, void*
     return {};
 }
 
-std::string short_array_text(const RecordSpec& spec, std::size_t count) {
-    switch (spec.short_array) {
+std::string short_array_text(const RecordFields& shape, std::size_t count) {
+    switch (shape.short_array) {
         case ShortArray::Tuple: return "an array of length " + std::to_string(count);
         case ShortArray::Sequence: return elements_in_sequence(count);
         case ShortArray::Struct: break;
     }
-    return struct_with_elements(spec.name, count);
+    return struct_with_elements(shape.name, count);
 }
 
 // The keyed fields by position; fields of other roles take no element.
-Result<void> read_array(ValueRef v, const RecordSpec& spec, void* record, void* context) {
-    const std::size_t count = keyed_count(spec);
+Result<void> read_array(ValueRef v, const RecordFields& shape, void* record, void* context) {
+    const std::size_t count = keyed_count(shape);
     SequenceReader elements(v);
     std::size_t position = 0;
-    for (const FieldSpec& f : spec.fields) {
+    for (const FieldDef& f : shape.fields) {
         if (f.role != FieldRole::Keyed) continue;
         const std::optional<ValueRef> e = elements.next();
         if (!e) {
             if (f.presence == Presence::Required) {
-                return std::unexpected(v.invalid_length(position, short_array_text(spec, count)));
+                return std::unexpected(v.invalid_length(position, short_array_text(shape, count)));
             }
             ++position;
             continue;
@@ -70,21 +70,21 @@ Result<void> read_array(ValueRef v, const RecordSpec& spec, void* record, void* 
         TARNOLITE_TRY(f.read(*e, record, context));
         ++position;
     }
-    return expect_no_surplus(v, elements.consumed(), count, spec.surplus);
+    return expect_no_surplus(v, elements.consumed(), count, shape.surplus);
 }
 
 }  // namespace
 
-Result<void> read_record_into(ValueRef v, const RecordSpec& spec, void* record, void* context) {
-    TARNOLITE_CHECK(spec.fields.size() <= FieldSet::MAX_FIELDS);
+Result<void> read_record_into(ValueRef v, const RecordFields& shape, void* record, void* context) {
+    TARNOLITE_CHECK(shape.fields.size() <= FieldSet::MAX_FIELDS);
     switch (v.kind()) {
-        case Kind::Object: return read_object(v, spec, record, context);
+        case Kind::Object: return read_object(v, shape, record, context);
         case Kind::Array:
-            if (spec.forms == Forms::ObjectOrArray) return read_array(v, spec, record, context);
+            if (shape.forms == Forms::ObjectOrArray) return read_array(v, shape, record, context);
             break;
         default: break;
     }
-    return std::unexpected(v.invalid_type(struct_text(spec.name)));
+    return std::unexpected(v.invalid_type(struct_text(shape.name)));
 }
 
 Error surplus_error(ValueRef array, std::size_t consumed, std::size_t count, Surplus style) {
@@ -104,8 +104,8 @@ Error surplus_error(ValueRef array, std::size_t consumed, std::size_t count, Sur
 namespace {
 
 template <class Key>
-Result<void> write_fields(Writer& w, const RecordSpec& spec, const void* record, Key&& key) {
-    for (const FieldSpec& f : spec.fields) {
+Result<void> write_fields(Writer& w, const RecordFields& shape, const void* record, Key&& key) {
+    for (const FieldDef& f : shape.fields) {
         if (f.role == FieldRole::Memory) continue;
         if (f.omit != nullptr && f.omit(record)) continue;
         if (f.role == FieldRole::Rest) {
@@ -129,8 +129,8 @@ Result<void> write_fields(Writer& w, const RecordSpec& spec, const void* record,
 
 }  // namespace
 
-void write_fields_from(Writer& w, const RecordSpec& spec, const void* record) {
-    const Result<void> done = write_fields(w, spec, record, [&](std::string_view k) -> Result<void> {
+void write_fields_from(Writer& w, const RecordFields& shape, const void* record) {
+    const Result<void> done = write_fields(w, shape, record, [&](std::string_view k) -> Result<void> {
         w.key(k);
         return {};
     });
@@ -138,8 +138,8 @@ void write_fields_from(Writer& w, const RecordSpec& spec, const void* record) {
     TARNOLITE_CHECK(done.has_value());
 }
 
-Result<void> try_write_fields_from(Writer& w, const RecordSpec& spec, const void* record, WriteWatch* watch) {
-    TARNOLITE_TRY(write_fields(w, spec, record, [&](std::string_view k) -> Result<void> {
+Result<void> try_write_fields_from(Writer& w, const RecordFields& shape, const void* record, WriteWatch* watch) {
+    TARNOLITE_TRY(write_fields(w, shape, record, [&](std::string_view k) -> Result<void> {
         if (watch != nullptr) TARNOLITE_TRY(watch->before_key(k));
         w.key(k);
         return {};
@@ -148,8 +148,8 @@ Result<void> try_write_fields_from(Writer& w, const RecordSpec& spec, const void
     return {};
 }
 
-bool records_equal(const RecordSpec& spec, const void* a, const void* b) {
-    for (const FieldSpec& f : spec.fields) {
+bool records_equal(const RecordFields& shape, const void* a, const void* b) {
+    for (const FieldDef& f : shape.fields) {
         // A field without == must name its equality to take part.
         TARNOLITE_CHECK(f.equal != nullptr);
         if (!f.equal(a, b)) return false;

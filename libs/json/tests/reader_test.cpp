@@ -273,13 +273,13 @@ struct Sample {
 Result<Shade> read_shade(ValueRef v) { return read_enum<Shade>(v, SHADES); }
 void write_shade(Writer& w, const Shade& s) { w.string(SHADES[static_cast<std::size_t>(s)]); }
 
-constexpr FieldSpec SAMPLE_FIELDS[] = {
+constexpr FieldDef SAMPLE_FIELDS[] = {
     field<&Sample::width>("width"),
     field<&Sample::label>("label", Presence::Optional, Omit::WhenEmpty),
     field<&Sample::stops>("stops", Presence::Optional, Omit::WhenEmpty),
     custom_field<&Sample::shade, read_shade, write_shade>("shade", Presence::Optional, Omit::WhenDefault),
 };
-constexpr RecordSpec SAMPLE{"Sample", SAMPLE_FIELDS};
+constexpr RecordFields SAMPLE{"Sample", SAMPLE_FIELDS};
 
 TEST(Record, ReadsBothFormsAndWritesOnlyWhatIsNeeded) {
     auto tree = Tree::parse(R"([{"stops": [0.1, 1], "width": 2, "other": {"x": []}, "shade": "Dark"},

@@ -46,7 +46,7 @@ Result<void> add_extra(nlohmann::json& extra, std::string_view key, ValueRef v) 
 const nlohmann::json& extra_members(const nlohmann::json& extra) { return extra; }
 bool is_heavy(const double& w) { return w > 100.0; }
 
-constexpr FieldSpec ENTRY_FIELDS[] = {
+constexpr FieldDef ENTRY_FIELDS[] = {
     field<&Entry::name>("name"),
     field<&Entry::weight>("weight").optional().omit(Omit::WhenDefault),
     custom_field<&Entry::ids, read_ids, write_ids>("ids").optional().omit(Omit::WhenEmpty),
@@ -54,8 +54,8 @@ constexpr FieldSpec ENTRY_FIELDS[] = {
     field<&Entry::note>("note").optional().unwritten(),
     memory_field<&Entry::cache>(),
 };
-constexpr RecordSpec ENTRY{"Entry", ENTRY_FIELDS};
-constexpr RecordSpec ENTRY_OBJECT{"Entry", ENTRY_FIELDS, Forms::ObjectOnly};
+constexpr RecordFields ENTRY{"Entry", ENTRY_FIELDS};
+constexpr RecordFields ENTRY_OBJECT{"Entry", ENTRY_FIELDS, Forms::ObjectOnly};
 
 std::string compact(const Entry& e) {
     std::string out;
@@ -154,7 +154,7 @@ struct Pair {
     double b = 0;
     bool operator==(const Pair&) const = default;
 };
-constexpr FieldSpec PAIR_FIELDS[] = {field<&Pair::a>("a"), field<&Pair::b>("b").optional()};
+constexpr FieldDef PAIR_FIELDS[] = {field<&Pair::a>("a"), field<&Pair::b>("b").optional()};
 
 TEST(RecordEngine, SurplusWording) {
     struct Row {
@@ -180,15 +180,15 @@ TEST(RecordEngine, SurplusWording) {
     const nlohmann::json value = nlohmann::json::parse(text);
     for (const Row& row : rows) {
         SCOPED_TRACE(static_cast<int>(row.style));
-        const RecordSpec spec{"Pair", PAIR_FIELDS, Forms::ObjectOrArray, row.style};
-        EXPECT_EQ(read_record<Pair>(tree->root(), spec).error().message(), row.text);
-        EXPECT_EQ(read_record<Pair>(tree->root().as_buffered(), spec).error().message(), row.buffered);
-        EXPECT_EQ(read_record<Pair>(ValueRef(value), spec).error().message(), row.memory);
+        const RecordFields shape{"Pair", PAIR_FIELDS, Forms::ObjectOrArray, row.style};
+        EXPECT_EQ(read_record<Pair>(tree->root(), shape).error().message(), row.text);
+        EXPECT_EQ(read_record<Pair>(tree->root().as_buffered(), shape).error().message(), row.buffered);
+        EXPECT_EQ(read_record<Pair>(ValueRef(value), shape).error().message(), row.memory);
     }
 }
 
 TEST(RecordEngine, ShortArrayWording) {
-    constexpr FieldSpec both[] = {field<&Pair::a>("a"), field<&Pair::b>("b")};
+    constexpr FieldDef both[] = {field<&Pair::a>("a"), field<&Pair::b>("b")};
     const std::pair<ShortArray, const char*> rows[] = {
         {ShortArray::Struct, "invalid length 1, expected struct Pair with 2 elements at line 1 column 1"},
         {ShortArray::Tuple, "invalid length 1, expected an array of length 2 at line 1 column 1"},
@@ -198,15 +198,15 @@ TEST(RecordEngine, ShortArrayWording) {
     ASSERT_TRUE(tree.has_value());
     for (const auto& [style, message] : rows) {
         SCOPED_TRACE(static_cast<int>(style));
-        const RecordSpec spec{"Pair", both, Forms::ObjectOrArray, Surplus::Counted, style};
-        EXPECT_EQ(read_record<Pair>(tree->root(), spec).error().message(), message);
+        const RecordFields shape{"Pair", both, Forms::ObjectOrArray, Surplus::Counted, style};
+        EXPECT_EQ(read_record<Pair>(tree->root(), shape).error().message(), message);
     }
 }
 
 TEST(RecordEngine, FormsAndPositions) {
     struct Case {
         const char* text;
-        const RecordSpec* spec;
+        const RecordFields* shape;
         const char* error;  // "" when read
     };
     const Case cases[] = {
@@ -222,7 +222,7 @@ TEST(RecordEngine, FormsAndPositions) {
         SCOPED_TRACE(c.text);
         auto tree = Tree::parse(c.text);
         ASSERT_TRUE(tree.has_value());
-        const auto read = read_record<Entry>(tree->root(), *c.spec);
+        const auto read = read_record<Entry>(tree->root(), *c.shape);
         if (*c.error == '\0') {
             ASSERT_TRUE(read.has_value()) << read.error().message();
         } else {
@@ -249,8 +249,8 @@ Result<double> read_clamped(ValueRef v, std::vector<std::string>& notes) {
     }
     return x;
 }
-constexpr FieldSpec SCALED_FIELDS[] = {custom_field<&Scaled::value, read_clamped, nullptr>("value")};
-constexpr RecordSpec SCALED{"Scaled", SCALED_FIELDS};
+constexpr FieldDef SCALED_FIELDS[] = {custom_field<&Scaled::value, read_clamped, nullptr>("value")};
+constexpr RecordFields SCALED{"Scaled", SCALED_FIELDS};
 
 TEST(RecordEngine, ContextAndBareFields) {
     auto tree = Tree::parse(R"({"value": 4})");
@@ -273,13 +273,13 @@ TEST(RecordEngine, OmitIfPredicate) {
     struct Load {
         double weight = 0;
     };
-    static constexpr FieldSpec fields[] = {field<&Load::weight>("weight").omit_if<is_heavy>()};
-    static constexpr RecordSpec spec{"Load", fields};
+    static constexpr FieldDef fields[] = {field<&Load::weight>("weight").omit_if<is_heavy>()};
+    static constexpr RecordFields shape{"Load", fields};
     std::string out;
     Writer w(out, Writer::Layout::Compact);
     w.begin_array();
-    write_record(w, spec, Load{5});
-    write_record(w, spec, Load{500});
+    write_record(w, shape, Load{5});
+    write_record(w, shape, Load{500});
     w.end_array();
     EXPECT_EQ(out, R"([{"weight":5.0},{}])");
 }
@@ -315,13 +315,13 @@ bool not_automatic(const Para& p) { return p.align != Align::Auto; }
 Result<Align> read_align_name(ValueRef v) { return read_enum<Align>(v, ALIGN_NAMES); }
 void write_align_name(Writer& w, const Align& a) { w.string(ALIGN_NAMES[static_cast<std::size_t>(a)]); }
 
-constexpr FieldSpec PARA_FIELDS[] = {
+constexpr FieldDef PARA_FIELDS[] = {
     computed_field<Para, read_align, write_align>("align"),
     computed_field<Para, read_automatic, write_automatic, not_automatic>("auto"),
     field<&Para::rtl>("rtl").optional().omit(Omit::WhenDefault),
     optional_field<&Para::last, read_align_name, write_align_name>("last"),
 };
-constexpr RecordSpec PARA{"Para", PARA_FIELDS};
+constexpr RecordFields PARA{"Para", PARA_FIELDS};
 
 TEST(RecordEngine, ComputedAndOptionalFields) {
     const auto read = [](std::string_view text) -> Result<Para> {

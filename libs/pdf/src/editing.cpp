@@ -33,7 +33,7 @@ std::string plain(double v) {
     return s;
 }
 
-Obj editing_spec(Obj node, int depth) {
+Obj editing_file_entry(Obj node, int depth) {
     Obj names = pdfobj::key(node, "Names");
     if (names.isArray()) {
         const int n = names.getArrayNItems();
@@ -53,7 +53,7 @@ Obj editing_spec(Obj node, int depth) {
         for (int i = 0; i < n; ++i) {
             Obj kid = kids.getArrayItem(i);
             if (!kid.isDictionary()) continue;
-            Obj found = editing_spec(kid, depth + 1);
+            Obj found = editing_file_entry(kid, depth + 1);
             if (!found.isNull()) return found;
         }
     }
@@ -101,9 +101,9 @@ std::optional<EditingCopy> editing_in(const PdfFile& file) {
         if (!names.isDictionary()) return std::nullopt;
         Obj tree = pdfobj::key(names, "EmbeddedFiles");
         if (!tree.isDictionary()) return std::nullopt;
-        Obj spec = editing_spec(tree, 0);
-        if (spec.isNull()) return std::nullopt;
-        Obj ef = pdfobj::key(spec, "EF");
+        Obj entry = editing_file_entry(tree, 0);
+        if (entry.isNull()) return std::nullopt;
+        Obj ef = pdfobj::key(entry, "EF");
         Obj stream = pdfobj::key(ef, "F");
         if (!stream.isStream()) stream = pdfobj::key(ef, "UF");
         if (!stream.isStream()) return std::nullopt;
@@ -111,7 +111,7 @@ std::optional<EditingCopy> editing_in(const PdfFile& file) {
         // The copy is outside input like the rest of the file: it decodes
         // under the same cap.
         if (auto d = filters::decode_data(stream)) out.data = std::move(*d);
-        const std::string desc = pdfobj::valid_utf8(pdfobj::string(pdfobj::key(spec, "Desc")).value_or(""));
+        const std::string desc = pdfobj::valid_utf8(pdfobj::string(pdfobj::key(entry, "Desc")).value_or(""));
         const auto at = desc.rfind("hash ");
         if (at != std::string::npos) out.intact = trim(std::string_view(desc).substr(at + 5)) == page_hash(file);
         return out;

@@ -337,7 +337,7 @@ SwatchGroup hue_row(std::string_view name, double l, double c) {
 }
 
 Swatch even(std::string_view name, const std::vector<Color>& colors) {
-    std::vector<StopSpec> stops;
+    std::vector<StopDef> stops;
     const std::size_t n = colors.size();
     for (std::size_t i = 0; i < n; ++i) {
         stops.push_back({colors[i], n <= 1 ? 0.0f : static_cast<float>(static_cast<double>(i) / static_cast<double>(n - 1)), 1.0f});
@@ -345,10 +345,10 @@ Swatch even(std::string_view name, const std::vector<Color>& colors) {
     return gradient_swatch(name, gradient::GradientKind::Linear, stops);
 }
 
-Swatch gradient_swatch(std::string_view name, gradient::GradientKind kind, const std::vector<StopSpec>& stops) {
+Swatch gradient_swatch(std::string_view name, gradient::GradientKind kind, const std::vector<StopDef>& stops) {
     gradient::GradientPaint paint;
     paint.gradient.kind = kind;
-    for (const StopSpec& s : stops) {
+    for (const StopDef& s : stops) {
         gradient::GradientStop stop;
         stop.offset = s.offset;
         stop.color = s.color;

@@ -322,14 +322,14 @@ struct NativeFile {
     std::vector<Swatch> swatches;
     std::vector<SwatchGroup> groups;
 };
-constexpr json_detail::FieldSpec NATIVE_FIELDS[] = {
+constexpr json_detail::FieldDef NATIVE_FIELDS[] = {
     json_detail::field<&NativeFile::format>("format"),
     json_detail::field<&NativeFile::version>("version"),
     json_detail::field<&NativeFile::name>("name"),
     json_detail::field<&NativeFile::swatches>("swatches").optional(),
     json_detail::field<&NativeFile::groups>("groups").optional(),
 };
-constexpr json_detail::RecordSpec NATIVE{"NativeFile", NATIVE_FIELDS};
+constexpr json_detail::RecordFields NATIVE{"NativeFile", NATIVE_FIELDS};
 
 ReadResult<SwatchLibrary> read_native(std::string_view text, std::string_view fallback) {
     auto tree = tarnolite_json::Tree::parse(text);

@@ -78,7 +78,7 @@ Catalogue& catalogue() {
 
 std::span<const CommandSpec> command_specs() { return catalogue().specs; }
 
-const CommandSpec* find_spec(std::string_view id) {
+const CommandSpec* find_command(std::string_view id) {
     Catalogue& c = catalogue();
     const auto it = c.index.find(id);
     return it == c.index.end() ? nullptr : &c.specs[it->second];
@@ -98,7 +98,7 @@ EngineResult<nlohmann::json> run_session_handler(const Command& command, const n
     return session_handlers().at(&command.spec())(command.session(), params);
 }
 
-CommandSpec& spec_of(std::string_view id) {
+CommandSpec& record_of(std::string_view id) {
     Catalogue& c = catalogue();
     const auto it = c.index.find(id);
     TARNOLITE_CHECK(it != c.index.end());
@@ -108,8 +108,8 @@ CommandSpec& spec_of(std::string_view id) {
 }  // namespace
 
 CommandOverride::CommandOverride(std::string_view id, EnablingCheck check, Handler run) {
-    CommandSpec& spec = spec_of(id);
-    m_spec = &spec;
+    CommandSpec& spec = record_of(id);
+    m_record = &spec;
     m_check = std::exchange(spec.enabled, check);
     m_run = std::exchange(spec.run, run);
     if (auto it = session_handlers().find(&spec); it != session_handlers().end()) {
@@ -120,21 +120,21 @@ CommandOverride::CommandOverride(std::string_view id, EnablingCheck check, Handl
 
 CommandOverride::CommandOverride(std::string_view id, EnablingCheck check, SessionHandler run)
     : CommandOverride(id, check, &run_session_handler) {
-    session_handlers()[m_spec] = run;
+    session_handlers()[m_record] = run;
 }
 
 CommandOverride::~CommandOverride() {
-    m_spec->enabled = m_check;
-    m_spec->run = m_run;
+    m_record->enabled = m_check;
+    m_record->run = m_run;
     if (m_session_run) {
-        session_handlers()[m_spec] = m_session_run;
+        session_handlers()[m_record] = m_session_run;
     } else {
-        session_handlers().erase(m_spec);
+        session_handlers().erase(m_record);
     }
 }
 
 EngineResult<nlohmann::json> run_unchecked(Session& session, std::string_view id, const nlohmann::json& params) {
-    const CommandSpec& spec = spec_of(id);
+    const CommandSpec& spec = record_of(id);
     return spec.run(Command(session, spec), params);
 }
 

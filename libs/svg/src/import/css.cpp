@@ -80,8 +80,8 @@ void parse_sheet(std::string_view raw, std::vector<Rule>& rules) {
             const auto comma = list.find(',');
             const std::string_view piece = trim(list.substr(0, comma));
             if (auto selector = Selector::parse(piece)) {
-                const Specificity spec = selector->specificity();
-                rules.push_back(Rule{std::move(*selector), spec, decls});
+                const Specificity specificity = selector->specificity();
+                rules.push_back(Rule{std::move(*selector), specificity, decls});
             }
             if (comma == std::string_view::npos) break;
             list.remove_prefix(comma + 1);
@@ -112,7 +112,7 @@ std::string sheet_text(const xml::Document& doc, xml::NodeId style) {
 struct Key {
     bool important;
     bool from_style;
-    Specificity spec;
+    Specificity specificity;
     std::uint32_t order;
     auto operator<=>(const Key&) const = default;
 };

@@ -452,14 +452,14 @@ std::optional<Rgb> IccProfile::to_rgb_of(const IccProfile& target, std::span<con
 }
 
 std::shared_ptr<const Parsed> rgb_space(std::string_view name) {
-    struct Spec {
+    struct RgbSpace {
         std::string_view name;
         cmsCIExyY white;
         cmsCIExyYTRIPLE primaries;
         double gamma;  // 0: the sRGB tone curve
     };
     // Published chromaticities; Adobe-1998 gamma is 563/256.
-    static const Spec SPECS[] = {
+    static const RgbSpace RGB_SPACES[] = {
         {"Wide Gamut RGB (1998 primaries)", {0.3127, 0.3290, 1.0}, {{0.64, 0.33, 1.0}, {0.21, 0.71, 1.0}, {0.15, 0.06, 1.0}}, 563.0 / 256.0},
         {"Display P3", {0.3127, 0.3290, 1.0}, {{0.680, 0.320, 1.0}, {0.265, 0.690, 1.0}, {0.150, 0.060, 1.0}}, 0.0},
         {"ProPhoto RGB", {0.3457, 0.3585, 1.0}, {{0.7347, 0.2653, 1.0}, {0.1596, 0.8404, 1.0}, {0.0366, 0.0001, 1.0}}, 1.8},
@@ -468,13 +468,13 @@ std::shared_ptr<const Parsed> rgb_space(std::string_view name) {
         auto context = std::make_shared<EngineContext>();
         return wrap(context, cmsCreate_sRGBProfileTHR(context->context));
     }
-    for (const Spec& spec : SPECS) {
-        if (spec.name != name) continue;
+    for (const RgbSpace& known : RGB_SPACES) {
+        if (known.name != name) continue;
         auto context = std::make_shared<EngineContext>();
-        cmsToneCurve* curve = spec.gamma > 0.0 ? cmsBuildGamma(context->context, spec.gamma) : srgb_curve(context->context);
+        cmsToneCurve* curve = known.gamma > 0.0 ? cmsBuildGamma(context->context, known.gamma) : srgb_curve(context->context);
         if (!curve) return nullptr;
         cmsToneCurve* curves[3] = {curve, curve, curve};
-        cmsHPROFILE h = cmsCreateRGBProfileTHR(context->context, &spec.white, &spec.primaries, curves);
+        cmsHPROFILE h = cmsCreateRGBProfileTHR(context->context, &known.white, &known.primaries, curves);
         cmsFreeToneCurve(curve);
         return wrap(context, h);
     }

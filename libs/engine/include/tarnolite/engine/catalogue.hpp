@@ -25,6 +25,6 @@ std::span<const CommandSpec> command_specs();
 
 // The first record whose id equals `id` byte for byte, or null. No prefix
 // match, no case folding, no aliases.
-const CommandSpec* find_spec(std::string_view id);
+const CommandSpec* find_command(std::string_view id);
 
 }  // namespace tarnolite_engine::cmd

@@ -21,11 +21,11 @@ using ParamResult = std::expected<T, std::string>;
 
 class Command {
 public:
-    Command(Session& session, const CommandSpec& spec) : m_session(&session), m_spec(&spec) {}
+    Command(Session& session, const CommandSpec& spec) : m_session(&session), m_record(&spec) {}
 
     Session& session() const { return *m_session; }
-    const CommandSpec& spec() const { return *m_spec; }
-    std::string_view id() const { return m_spec->id; }
+    const CommandSpec& spec() const { return *m_record; }
+    std::string_view id() const { return m_record->id; }
 
     // InvalidParams of this command: "invalid parameters for `{id}`: {message}".
     [[nodiscard]] EngineError bad(std::string message) const;
@@ -43,7 +43,7 @@ public:
 
 private:
     Session* m_session;
-    const CommandSpec* m_spec;
+    const CommandSpec* m_record;
 };
 
 }  // namespace tarnolite_engine::cmd

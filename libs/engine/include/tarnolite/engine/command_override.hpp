@@ -27,7 +27,7 @@ public:
     CommandOverride& operator=(const CommandOverride&) = delete;
 
 private:
-    CommandSpec* m_spec = nullptr;
+    CommandSpec* m_record = nullptr;
     EnablingCheck m_check = nullptr;
     Handler m_run = nullptr;
     SessionHandler m_session_run = nullptr;

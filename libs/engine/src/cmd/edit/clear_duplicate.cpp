@@ -88,7 +88,7 @@ EngineResult<nlohmann::json> clear(const Command& command, const nlohmann::json&
         return clear_objects(session, command.spec().label, state->document->paint_order(state->selection.ids));
     }
     // Only ruler guides selected: Delete removes them as Remove Guide does.
-    const CommandSpec* remove = find_spec("guide.remove");
+    const CommandSpec* remove = find_command("guide.remove");
     return docmenu::guide_remove(Command(session, *remove), nlohmann::json::object());
 }
 

@@ -64,7 +64,7 @@ void refresh_placed(Session& session, std::uint64_t serial, const std::string& t
     std::error_code ec;
     std::filesystem::path absolute = std::filesystem::absolute(target, ec);
     const std::string path = ec ? target : absolute.string();
-    const CommandSpec* update = find_spec("links.update");
+    const CommandSpec* update = find_command("links.update");
     if (!update || !update->run) return;
     for (std::size_t i = 0; i < session.documents.size(); ++i) {
         if (session.documents[i].uid == serial) continue;

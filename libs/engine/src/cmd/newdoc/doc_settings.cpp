@@ -371,7 +371,7 @@ void write_bleed(Writer& w, const std::array<double, 4>& b) {
 using tarnolite_json::custom_field;
 using tarnolite_json::field;
 
-constexpr tarnolite_json::FieldSpec DOC_SETTINGS_FIELDS[] = {
+constexpr tarnolite_json::FieldDef DOC_SETTINGS_FIELDS[] = {
     field<&DocSettings::name>("name", Presence::Optional),
     field<&DocSettings::width>("width", Presence::Optional),
     field<&DocSettings::height>("height", Presence::Optional),
@@ -387,7 +387,7 @@ constexpr tarnolite_json::FieldSpec DOC_SETTINGS_FIELDS[] = {
     field<&DocSettings::raster_effects_ppi>("rasterEffectsPpi", Presence::Optional),
     custom_field<&DocSettings::preview_mode, read_preview, write_preview>("previewMode", Presence::Optional),
 };
-constexpr tarnolite_json::RecordSpec DOC_SETTINGS{"DocSettings", DOC_SETTINGS_FIELDS};
+constexpr tarnolite_json::RecordFields DOC_SETTINGS{"DocSettings", DOC_SETTINGS_FIELDS};
 
 }  // namespace
 

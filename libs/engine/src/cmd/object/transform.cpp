@@ -113,7 +113,7 @@ bool transform_area_frame(tarnolite_doc::text::TextObject& text, const Affine& m
 // Runs the handler of another catalogue record without its enabling check.
 EngineResult<Json> run_other(Session& session, std::string_view id, const Json& params, std::string_view what) {
     const std::string missing = fmt::format("{} needs `{}`, which is not built yet", what, id);
-    const CommandSpec* spec = find_spec(id);
+    const CommandSpec* spec = find_command(id);
     if (!spec || !spec->run) return std::unexpected(EngineError::message_text(missing));
     auto answer = spec->run(Command(session, *spec), params);
     if (!answer && answer.error().kind() == EngineError::Kind::Message && answer.error().detail() == NOT_BUILT_YET) {

@@ -4,11 +4,11 @@
 // the templates that bind a field list to a record type. A record lists its
 // fields once, in the order they are written and read by position:
 //
-//   constexpr tarnolite_json::FieldSpec WIRE_POINT_FIELDS[] = {
+//   constexpr tarnolite_json::FieldDef WIRE_POINT_FIELDS[] = {
 //       tarnolite_json::field<&WirePoint::x>("x"),
 //       tarnolite_json::field<&WirePoint::y>("y").optional().omit(Omit::WhenDefault),
 //   };
-//   constexpr tarnolite_json::RecordSpec WIRE_POINT{"WirePoint", WIRE_POINT_FIELDS};
+//   constexpr tarnolite_json::RecordFields WIRE_POINT{"WirePoint", WIRE_POINT_FIELDS};
 //
 //   Result<WirePoint> p = read_record<WirePoint>(value, WIRE_POINT);
 //   write_record(writer, WIRE_POINT, point);
@@ -112,7 +112,7 @@ enum class ShortArray : std::uint8_t {
     Sequence,  // "invalid length 1, expected 2 elements in sequence"
 };
 
-struct FieldSpec {
+struct FieldDef {
     std::string_view key;
     Presence presence = Presence::Required;
     FieldRole role = FieldRole::Keyed;
@@ -128,9 +128,9 @@ struct FieldSpec {
     const nlohmann::json& (*rest_members)(const void* record) = nullptr;
 };
 
-struct RecordSpec {
+struct RecordFields {
     std::string_view name;  // as the messages name it: "struct <name>"
-    std::span<const FieldSpec> fields;
+    std::span<const FieldDef> fields;
     Forms forms = Forms::ObjectOrArray;
     Surplus surplus = Surplus::Counted;
     ShortArray short_array = ShortArray::Struct;
@@ -150,15 +150,15 @@ protected:
 
 // ---- the engine, shared by every record
 
-[[nodiscard]] Result<void> read_record_into(ValueRef v, const RecordSpec& spec, void* record,
+[[nodiscard]] Result<void> read_record_into(ValueRef v, const RecordFields& shape, void* record,
                                             void* context = nullptr);
 // The fields only, inside an object the caller has opened (the members of a
 // tagged variant beside its tag). A field writer failing here is a broken
 // invariant: records with fallible fields go through try_write_fields.
-void write_fields_from(Writer& w, const RecordSpec& spec, const void* record);
-[[nodiscard]] Result<void> try_write_fields_from(Writer& w, const RecordSpec& spec, const void* record,
+void write_fields_from(Writer& w, const RecordFields& shape, const void* record);
+[[nodiscard]] Result<void> try_write_fields_from(Writer& w, const RecordFields& shape, const void* record,
                                                  WriteWatch* watch = nullptr);
-bool records_equal(const RecordSpec& spec, const void* a, const void* b);
+bool records_equal(const RecordFields& shape, const void* a, const void* b);
 
 // The error for elements left in `array` after `consumed` of them were taken
 // as the `count` fields of a record, worded by `style`.
@@ -172,48 +172,48 @@ Error surplus_error(ValueRef array, std::size_t consumed, std::size_t count, Sur
 // ---- typed entry points
 
 template <class R>
-[[nodiscard]] Result<R> read_record(ValueRef v, const RecordSpec& spec) {
+[[nodiscard]] Result<R> read_record(ValueRef v, const RecordFields& shape) {
     R record{};
-    TARNOLITE_TRY(read_record_into(v, spec, &record));
+    TARNOLITE_TRY(read_record_into(v, shape, &record));
     return record;
 }
 
 template <class R, class C>
-[[nodiscard]] Result<R> read_record(ValueRef v, const RecordSpec& spec, C& context) {
+[[nodiscard]] Result<R> read_record(ValueRef v, const RecordFields& shape, C& context) {
     R record{};
-    TARNOLITE_TRY(read_record_into(v, spec, &record, &context));
+    TARNOLITE_TRY(read_record_into(v, shape, &record, &context));
     return record;
 }
 
 template <class R>
-void write_record(Writer& w, const RecordSpec& spec, const R& record) {
+void write_record(Writer& w, const RecordFields& shape, const R& record) {
     w.begin_object();
-    write_fields_from(w, spec, &record);
+    write_fields_from(w, shape, &record);
     w.end_object();
 }
 
 template <class R>
-[[nodiscard]] Result<void> try_write_record(Writer& w, const RecordSpec& spec, const R& record,
+[[nodiscard]] Result<void> try_write_record(Writer& w, const RecordFields& shape, const R& record,
                                             WriteWatch* watch = nullptr) {
     w.begin_object();
-    TARNOLITE_TRY(try_write_fields_from(w, spec, &record, watch));
+    TARNOLITE_TRY(try_write_fields_from(w, shape, &record, watch));
     w.end_object();
     return {};
 }
 
 template <class R>
-void write_fields(Writer& w, const RecordSpec& spec, const R& record) {
-    write_fields_from(w, spec, &record);
+void write_fields(Writer& w, const RecordFields& shape, const R& record) {
+    write_fields_from(w, shape, &record);
 }
 
 template <class R>
-[[nodiscard]] Result<void> try_write_fields(Writer& w, const RecordSpec& spec, const R& record) {
-    return try_write_fields_from(w, spec, &record);
+[[nodiscard]] Result<void> try_write_fields(Writer& w, const RecordFields& shape, const R& record) {
+    return try_write_fields_from(w, shape, &record);
 }
 
 template <class R>
-bool record_equal(const RecordSpec& spec, const R& a, const R& b) {
-    return records_equal(spec, &a, &b);
+bool record_equal(const RecordFields& shape, const R& a, const R& b) {
+    return records_equal(shape, &a, &b);
 }
 
 // ---- member readers and writers for common types
@@ -484,22 +484,22 @@ const nlohmann::json& rest_members_of(const void* record) {
 
 }  // namespace detail
 
-// A field under construction: converts to its FieldSpec in a field list.
+// A field under construction: converts to its FieldDef in a field list.
 template <auto M>
 struct Field {
     using Type = detail::TypeOf<M>;
-    FieldSpec spec;
+    FieldDef def;
 
-    constexpr operator FieldSpec() const { return spec; }  // NOLINT: the list's element
+    constexpr operator FieldDef() const { return def; }  // NOLINT: the list's element
 
     constexpr Field optional() const {
         Field f = *this;
-        f.spec.presence = Presence::Optional;
+        f.def.presence = Presence::Optional;
         return f;
     }
     constexpr Field presence(Presence p) const {
         Field f = *this;
-        f.spec.presence = p;
+        f.def.presence = p;
         return f;
     }
     // An omission rule the member's type cannot support stops compilation of
@@ -509,37 +509,37 @@ struct Field {
         switch (rule) {
             case Omit::WhenDefault:
                 if constexpr (requires(const Type& a) { a == a; }) {
-                    f.spec.omit = &detail::omit_default<M>;
+                    f.def.omit = &detail::omit_default<M>;
                 } else {
                     throw "Omit::WhenDefault needs a member type with ==";
                 }
                 break;
             case Omit::WhenEmpty:
                 if constexpr (detail::HasEmptyValue<Type>) {
-                    f.spec.omit = &detail::omit_empty<M>;
+                    f.def.omit = &detail::omit_empty<M>;
                 } else {
                     throw "Omit::WhenEmpty needs an optional, a vector, a string or an is_empty_value of its own";
                 }
                 break;
-            case Omit::Never: f.spec.omit = nullptr; break;
+            case Omit::Never: f.def.omit = nullptr; break;
         }
         return f;
     }
     template <auto Pred>
     constexpr Field omit_if() const {
         Field f = *this;
-        f.spec.omit = &detail::omit_when<M, Pred>;
+        f.def.omit = &detail::omit_when<M, Pred>;
         return f;
     }
     constexpr Field unwritten() const {
         Field f = *this;
-        f.spec.omit = &detail::omit_always;
+        f.def.omit = &detail::omit_always;
         return f;
     }
     template <auto Eq>
     constexpr Field equal_by() const {
         Field f = *this;
-        f.spec.equal = &detail::equal_member_by<M, Eq>;
+        f.def.equal = &detail::equal_member_by<M, Eq>;
         return f;
     }
 };
@@ -549,12 +549,12 @@ struct Field {
 template <auto M>
 constexpr Field<M> field(std::string_view key, Presence presence = Presence::Required, Omit rule = Omit::Never) {
     using T = detail::TypeOf<M>;
-    Field<M> f{FieldSpec{key, presence, FieldRole::Keyed, &detail::read_member<M>, nullptr, nullptr, nullptr,
+    Field<M> f{FieldDef{key, presence, FieldRole::Keyed, &detail::read_member<M>, nullptr, nullptr, nullptr,
                          detail::default_equal<M>()}};
     if constexpr (detail::FallibleWrite<T>) {
-        f.spec.try_write = &detail::try_write_member<M>;
+        f.def.try_write = &detail::try_write_member<M>;
     } else {
-        f.spec.write = &detail::write_member<M>;
+        f.def.write = &detail::write_member<M>;
     }
     return f.omit(rule);
 }
@@ -564,23 +564,23 @@ template <auto M, auto Read, auto Write>
 constexpr Field<M> custom_field(std::string_view key, Presence presence = Presence::Required,
                                 Omit rule = Omit::Never) {
     using T = detail::TypeOf<M>;
-    Field<M> f{FieldSpec{key, presence, FieldRole::Keyed, nullptr, nullptr, nullptr, nullptr,
+    Field<M> f{FieldDef{key, presence, FieldRole::Keyed, nullptr, nullptr, nullptr, nullptr,
                          detail::default_equal<M>()}};
     if constexpr (std::is_null_pointer_v<decltype(Read)>) {
-        f.spec.read = &detail::read_member<M>;
+        f.def.read = &detail::read_member<M>;
     } else {
-        f.spec.read = &detail::read_member_with<M, Read>;
+        f.def.read = &detail::read_member_with<M, Read>;
     }
     if constexpr (std::is_null_pointer_v<decltype(Write)>) {
         if constexpr (detail::FallibleWrite<T>) {
-            f.spec.try_write = &detail::try_write_member<M>;
+            f.def.try_write = &detail::try_write_member<M>;
         } else {
-            f.spec.write = &detail::write_member<M>;
+            f.def.write = &detail::write_member<M>;
         }
     } else if constexpr (std::is_void_v<decltype(Write(std::declval<Writer&>(), std::declval<const T&>()))>) {
-        f.spec.write = &detail::write_member_with<M, Write>;
+        f.def.write = &detail::write_member_with<M, Write>;
     } else {
-        f.spec.try_write = &detail::try_write_member_with<M, Write>;
+        f.def.try_write = &detail::try_write_member_with<M, Write>;
     }
     return f.omit(rule);
 }
@@ -598,7 +598,7 @@ constexpr Field<M> enum_field(std::string_view key) {
 // Write(Writer&, const T&). Read is ValueRef -> Result<T>.
 template <auto M, auto Read, auto Write>
 constexpr Field<M> optional_field(std::string_view key) {
-    Field<M> f{FieldSpec{key, Presence::Optional, FieldRole::Keyed, &detail::read_optional_member<M, Read>,
+    Field<M> f{FieldDef{key, Presence::Optional, FieldRole::Keyed, &detail::read_optional_member<M, Read>,
                          &detail::write_present_member<M, Write>, nullptr, nullptr, detail::default_equal<M>()}};
     return f.omit(Omit::WhenEmpty);
 }
@@ -611,8 +611,8 @@ constexpr Field<M> optional_field(std::string_view key) {
 // written). The members it touches are compared through their own fields, so
 // it takes no part in equality.
 template <class R, auto Read, auto Write, auto Skip = nullptr>
-constexpr FieldSpec computed_field(std::string_view key, Presence presence = Presence::Optional) {
-    FieldSpec f{key, presence, FieldRole::Keyed, &detail::read_through<R, Read>, &detail::write_through<R, Write>};
+constexpr FieldDef computed_field(std::string_view key, Presence presence = Presence::Optional) {
+    FieldDef f{key, presence, FieldRole::Keyed, &detail::read_through<R, Read>, &detail::write_through<R, Write>};
     if constexpr (!std::is_null_pointer_v<decltype(Skip)>) f.omit = &detail::omit_through<R, Skip>;
     f.equal = &detail::equal_always;
     return f;
@@ -642,7 +642,7 @@ template <class T, std::size_t N, class Read>
 // written at this place, in its own order.
 template <auto M, auto Add, auto Members>
 constexpr Field<M> rest_field() {
-    return Field<M>{FieldSpec{{}, Presence::Optional, FieldRole::Rest, nullptr, nullptr, nullptr, nullptr,
+    return Field<M>{FieldDef{{}, Presence::Optional, FieldRole::Rest, nullptr, nullptr, nullptr, nullptr,
                               detail::default_equal<M>(), &detail::read_rest_member<M, Add>,
                               &detail::rest_members_of<M, Members>}};
 }
@@ -650,7 +650,7 @@ constexpr Field<M> rest_field() {
 // A member kept in memory only: part of record_equal, never read or written.
 template <auto M>
 constexpr Field<M> memory_field() {
-    return Field<M>{FieldSpec{{}, Presence::Optional, FieldRole::Memory, nullptr, nullptr, nullptr, nullptr,
+    return Field<M>{FieldDef{{}, Presence::Optional, FieldRole::Memory, nullptr, nullptr, nullptr, nullptr,
                               detail::default_equal<M>()}};
 }
 

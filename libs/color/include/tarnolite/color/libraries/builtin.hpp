@@ -29,12 +29,12 @@ swatch::SwatchGroup scale(std::string_view name, std::span<const Oklch> points);
 swatch::SwatchGroup ramp(std::string_view name, double chroma, double hue);
 swatch::SwatchGroup hue_row(std::string_view name, double l, double c);
 swatch::Swatch even(std::string_view name, const std::vector<Color>& colors);
-struct StopSpec {
+struct StopDef {
     Color color;
     float offset;
     float opacity;
 };
-swatch::Swatch gradient_swatch(std::string_view name, gradient::GradientKind kind, const std::vector<StopSpec>& stops);
+swatch::Swatch gradient_swatch(std::string_view name, gradient::GradientKind kind, const std::vector<StopDef>& stops);
 
 struct BuiltinLibrary {
     std::string_view id;
