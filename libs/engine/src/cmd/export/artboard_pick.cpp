@@ -1,7 +1,6 @@
 #include "tarnolite/engine/cmd/export_artboards.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cstdint>
 #include <string_view>
@@ -12,66 +11,47 @@
 #include "tarnolite/base/try.hpp"
 #include "tarnolite/doc/range.hpp"
 #include "tarnolite/json/reader.hpp"
+#include "tarnolite/json/record.hpp"
 #include "tarnolite/json/value_ref.hpp"
 
 namespace tarnolite_engine::cmd::fileio::encode {
 
 namespace {
 
+using tarnolite_json::FieldDef;
+using tarnolite_json::RecordFields;
 using tarnolite_json::Result;
 using tarnolite_json::ValueRef;
+using tarnolite_json::custom_field;
 
-constexpr std::array<std::string_view, 3> KEYS = {"artboard", "artboards", "range"};
 constexpr std::string_view NONE_NAMED = "no artboards named";
 
-Result<void> read_field(ArtboardPick& pick, std::size_t index, ValueRef value) {
-    switch (index) {
-        case 0:
-            pick.artboard = TARNOLITE_TRY(tarnolite_json::read_option<std::size_t>(value, tarnolite_json::read_usize));
-            break;
-        case 1:
-            pick.artboards = TARNOLITE_TRY((tarnolite_json::read_option<std::vector<std::size_t>>(
-                value, [](ValueRef v) {
-                    return tarnolite_json::read_vec<std::size_t>(v, tarnolite_json::read_usize);
-                })));
-            break;
-        default:
-            pick.range = TARNOLITE_TRY(tarnolite_json::read_option<std::string>(value, tarnolite_json::read_string));
-            break;
-    }
-    return {};
+// Indexes are worded as the reader's `usize`; null counts as absent.
+Result<std::optional<std::size_t>> read_index(ValueRef v) {
+    return tarnolite_json::read_option<std::size_t>(v, tarnolite_json::read_usize);
+}
+Result<std::optional<std::vector<std::size_t>>> read_indexes(ValueRef v) {
+    return tarnolite_json::read_option<std::vector<std::size_t>>(
+        v, [](ValueRef list) { return tarnolite_json::read_vec<std::size_t>(list, tarnolite_json::read_usize); });
 }
 
-Result<ArtboardPick> from_object(ValueRef object) {
-    ArtboardPick pick;
-    TARNOLITE_TRY(tarnolite_json::walk_fields(object, KEYS, [&](std::size_t i, ValueRef v) -> Result<void> {
-        return read_field(pick, i, v);
-    }));
-    return pick;
-}
+constexpr FieldDef PICK_FIELDS[] = {
+    custom_field<&ArtboardPick::artboard, &read_index, nullptr>("artboard").optional(),
+    custom_field<&ArtboardPick::artboards, &read_indexes, nullptr>("artboards").optional(),
+    tarnolite_json::field<&ArtboardPick::range>("range").optional(),
+};
+constexpr RecordFields PICK{"ArtboardPick", PICK_FIELDS, tarnolite_json::Forms::ObjectOrArray,
+                            tarnolite_json::Surplus::FewerElements};
 
 }  // namespace
 
 Result<ArtboardPick> ArtboardPick::from_json(const nlohmann::json& value) {
-    const ValueRef ref(value);
-    if (ref.is_object()) return from_object(ref);
-    if (ref.is_array()) {
-        ArtboardPick pick;
-        tarnolite_json::SequenceReader seq(ref);
-        for (std::size_t i = 0; i < KEYS.size(); ++i) {
-            const auto element = seq.next();
-            if (!element) break;
-            TARNOLITE_TRY(read_field(pick, i, *element));
-        }
-        TARNOLITE_TRY(seq.finish());
-        return pick;
-    }
-    return std::unexpected(tarnolite_json::Error::invalid_type(ref.unexpected(), "struct ArtboardPick"));
+    return tarnolite_json::read_record<ArtboardPick>(ValueRef(value), PICK);
 }
 
 Result<ArtboardPick> ArtboardPick::from_members(const nlohmann::json& value) {
     if (!value.is_object()) return ArtboardPick{};
-    return from_object(ValueRef(value));
+    return from_json(value);
 }
 
 std::expected<std::optional<std::vector<std::size_t>>, std::string> ArtboardPick::resolve(std::size_t count) const {

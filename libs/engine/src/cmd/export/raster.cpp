@@ -12,6 +12,7 @@
 #include "tarnolite/engine/cmd/fileio/registry.hpp"
 #include "tarnolite/engine/params.hpp"
 #include "tarnolite/json/reader.hpp"
+#include "tarnolite/json/record.hpp"
 #include "tarnolite/json/value_ref.hpp"
 #include "tarnolite/render/encode/png.hpp"
 #include "tarnolite/render/raster_size.hpp"
@@ -22,60 +23,62 @@ namespace tarnolite_engine::cmd::fileio::encode {
 namespace {
 
 namespace re = tarnolite_render::encode;
+using tarnolite_json::FieldDef;
+using tarnolite_json::RecordFields;
 using tarnolite_json::Result;
 using tarnolite_json::ValueRef;
+using tarnolite_json::custom_field;
+using tarnolite_json::field;
 
 constexpr std::string_view EXPORT = "document.export";
 
-constexpr std::array<std::string_view, 27> KEYS = {
-    "scale",        "ppi",        "antiAlias",   "colorModel", "method",    "imageMap",       "reduction",
-    "dither",       "byteOrder",  "fileFormat",  "background", "matte",     "colors",         "quality",
-    "scans",        "ditherAmount", "depth",     "interlaced", "embedIcc",  "transparency",   "lossless",
-    "lzw",          "rle",        "flipRows",    "layers",     "maxEditability", "hiddenLayers",
-};
-
-template <class T, class F>
-Result<void> take(std::optional<T>& field, ValueRef value, F&& read) {
-    field = TARNOLITE_TRY(tarnolite_json::read_option<T>(value, std::forward<F>(read)));
-    return {};
+Result<std::optional<tarnolite_doc::JsonValue>> read_given(ValueRef v) {
+    if (v.is_null()) return std::optional<tarnolite_doc::JsonValue>();
+    nlohmann::json given;
+    v.to_json(given);
+    return std::optional<tarnolite_doc::JsonValue>(tarnolite_doc::JsonValue(std::move(given)));
 }
-
-Result<void> read_field(RasterOptions& o, std::size_t index, ValueRef v, const nlohmann::json& raw) {
-    using namespace tarnolite_json;
-    switch (index) {
-        case 0: return take(o.scale, v, read_f64);
-        case 1: return take(o.ppi, v, read_f64);
-        case 2: return take(o.anti_alias, v, read_string);
-        case 3: return take(o.color_model, v, read_string);
-        case 4: return take(o.method, v, read_string);
-        case 5: return take(o.image_map, v, read_string);
-        case 6: return take(o.reduction, v, read_string);
-        case 7: return take(o.dither, v, read_string);
-        case 8: return take(o.byte_order, v, read_string);
-        case 9: return take(o.file_format, v, read_string);
-        case 10:
-            if (!raw.is_null()) o.background = tarnolite_doc::JsonValue(raw);
-            return {};
-        case 11:
-            if (!raw.is_null()) o.matte = tarnolite_doc::JsonValue(raw);
-            return {};
-        case 12: return take(o.colors, v, read_u16);
-        case 13: return take(o.quality, v, read_u8);
-        case 14: return take(o.scans, v, read_u8);
-        case 15: return take(o.dither_amount, v, read_u8);
-        case 16: return take(o.depth, v, read_u8);
-        case 17: return take(o.interlaced, v, read_bool);
-        case 18: return take(o.embed_icc, v, read_bool);
-        case 19: return take(o.transparency, v, read_bool);
-        case 20: return take(o.lossless, v, read_bool);
-        case 21: return take(o.lzw, v, read_bool);
-        case 22: return take(o.rle, v, read_bool);
-        case 23: return take(o.flip_rows, v, read_bool);
-        case 24: return take(o.layers, v, read_bool);
-        case 25: return take(o.max_editability, v, read_bool);
-        default: return take(o.hidden_layers, v, read_bool);
+void write_given(tarnolite_json::Writer& w, const std::optional<tarnolite_doc::JsonValue>& given) {
+    if (given) {
+        w.value(given->get());
+    } else {
+        w.null();
     }
 }
+
+// Every option may be left out or null; a value of the wrong type refuses
+// the options with the JSON reader's message. The background and matte are
+// kept as given and read as colours when the settings are made.
+constexpr FieldDef OPTION_FIELDS[] = {
+    field<&RasterOptions::scale>("scale").optional(),
+    field<&RasterOptions::ppi>("ppi").optional(),
+    field<&RasterOptions::anti_alias>("antiAlias").optional(),
+    field<&RasterOptions::color_model>("colorModel").optional(),
+    field<&RasterOptions::method>("method").optional(),
+    field<&RasterOptions::image_map>("imageMap").optional(),
+    field<&RasterOptions::reduction>("reduction").optional(),
+    field<&RasterOptions::dither>("dither").optional(),
+    field<&RasterOptions::byte_order>("byteOrder").optional(),
+    field<&RasterOptions::file_format>("fileFormat").optional(),
+    custom_field<&RasterOptions::background, &read_given, &write_given>("background").optional(),
+    custom_field<&RasterOptions::matte, &read_given, &write_given>("matte").optional(),
+    field<&RasterOptions::colors>("colors").optional(),
+    field<&RasterOptions::quality>("quality").optional(),
+    field<&RasterOptions::scans>("scans").optional(),
+    field<&RasterOptions::dither_amount>("ditherAmount").optional(),
+    field<&RasterOptions::depth>("depth").optional(),
+    field<&RasterOptions::interlaced>("interlaced").optional(),
+    field<&RasterOptions::embed_icc>("embedIcc").optional(),
+    field<&RasterOptions::transparency>("transparency").optional(),
+    field<&RasterOptions::lossless>("lossless").optional(),
+    field<&RasterOptions::lzw>("lzw").optional(),
+    field<&RasterOptions::rle>("rle").optional(),
+    field<&RasterOptions::flip_rows>("flipRows").optional(),
+    field<&RasterOptions::layers>("layers").optional(),
+    field<&RasterOptions::max_editability>("maxEditability").optional(),
+    field<&RasterOptions::hidden_layers>("hiddenLayers").optional(),
+};
+constexpr RecordFields OPTIONS{"RasterOptions", OPTION_FIELDS, tarnolite_json::Forms::ObjectOnly};
 
 template <class T>
 T or_default(const std::optional<T>& value, T fallback) {
@@ -92,11 +95,9 @@ EngineResult<RasterOptions> options(std::string_view label, const nlohmann::json
     auto failed = [&](const tarnolite_json::Error& e) {
         return std::unexpected(bad(EXPORT, fmt::format("{} options: {}", label, e.message())));
     };
-    const ValueRef ref(params);
-    auto walked = tarnolite_json::walk_fields(ref, KEYS, [&](std::size_t i, ValueRef v) -> Result<void> {
-        return read_field(out, i, v, params.at(std::string(KEYS[i])));
-    });
-    if (!walked) return failed(walked.error());
+    auto read = tarnolite_json::read_record<RasterOptions>(ValueRef(params), OPTIONS);
+    if (!read) return failed(read.error());
+    out = std::move(*read);
     auto pick = ArtboardPick::from_members(params);
     if (!pick) return failed(pick.error());
     out.pick = std::move(*pick);
