@@ -70,7 +70,8 @@ TEST_F(Export, FormatsWithoutAWriterAreRefusedInWords) {
     };
     const Case cases[] = {
         {{{"format", "pdf"}}, "no encoder for PDF yet"},
-        {{{"path", "x.svg"}}, "no encoder for SVG yet"},
+        {{{"path", "x.svg"}, {"svg", "css"}}, "`svg` must be an object of SVG options (see document.formats)"},
+        {{{"path", "x.svgz"}, {"svg", {{"decimals", 8}}}}, "SVG options: decimals must be 1\u20137 (got 8)"},
         {{{"format", "eps"}}, "no encoder for EPS yet"},
         {{{"format", "txt"}}, "no encoder for Text yet"},
         {{{"format", "dwg"}},

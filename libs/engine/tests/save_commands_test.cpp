@@ -200,8 +200,10 @@ TEST_F(SaveCommands, RefusalsWriteNothing) {
         {"file.saveAs", {{"path", dir / "a.x"}, {"version", 2}, {"compress", true}},
          "invalid parameters for `file.saveAs`: version 2 files can't be compressed: only version 3 and later "
          "open compressed files"},
-        {"file.saveAs", {{"path", dir / "a.svg"}},
-         "invalid parameters for `document.export`: no encoder for SVG yet"},
+        {"file.saveAs", {{"path", dir / "a.svg"}, {"options", {{"svg", 1}}}},
+         "invalid parameters for `file.saveAs`: `svg` must be an object of SVG options (see document.formats)"},
+        {"file.saveAs", {{"path", dir / "a.svg"}, {"decimals", 8}},
+         "invalid parameters for `document.export`: SVG options: decimals must be 1\u20137 (got 8)"},
         {"file.saveCopy", {{"path", dir / "a.pdf"}},
          "invalid parameters for `document.export`: no encoder for PDF yet"},
     };

@@ -1,27 +1,12 @@
-// Where the copies of a pattern's art fall: the repeat of brick tiles and the
-// offsets of the copies that reach into a rectangle. (These belong with the
-// pattern definitions; the renderer keeps its own until they exist there.)
+// The pattern tiling the renderer draws by lives with the pattern records.
 #pragma once
 
-#include <vector>
-
-#include "tarnolite/doc/pattern_def.hpp"
-#include "tarnolite/geom/point.hpp"
-#include "tarnolite/geom/rect.hpp"
+#include "tarnolite/doc/pattern_tiling.hpp"
 
 namespace tarnolite_render::pattern_geometry {
 
-// The smallest n from 1 to 23 for which n × offset lies within 1e-6 of a whole
-// number, else 24.
-unsigned brick_repeat(double offset);
-
-// The offsets, in drawing order, at which a copy of the art (placed at
-// offset − tile origin) reaches into `rect`; empty when the candidate grid
-// would exceed 250,000 positions.
-std::vector<tarnolite_geom::Vec2> offsets_covering(const tarnolite_doc::pattern::PatternDef& pattern,
-                                                   const tarnolite_geom::Rect& rect);
-
-// The width and height of the smallest block that repeats.
-tarnolite_geom::Vec2 cell_size(const tarnolite_doc::pattern::PatternDef& pattern);
+using tarnolite_doc::pattern::brick_repeat;
+using tarnolite_doc::pattern::cell_size;
+using tarnolite_doc::pattern::offsets_covering;
 
 }  // namespace tarnolite_render::pattern_geometry

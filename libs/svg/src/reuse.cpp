@@ -26,10 +26,17 @@ void Reuse::scan(std::array<bool, 3>& flags, const tarnolite_doc::SharedList<tar
         }
     }
     if (node.mask && !node.mask->linked) clear_all();
-    bool live_effects = !node.appearance.effects.empty();
+    // Hidden effects draw nothing, so they do not tie the art to its place.
+    auto any_visible = [](const std::vector<tarnolite_doc::appearance::Effect>& effects) {
+        for (const auto& e : effects) {
+            if (e.visible) return true;
+        }
+        return false;
+    };
+    bool live_effects = any_visible(node.appearance.effects);
     for (const auto& item : node.appearance.items) {
         if (is_pattern(tarnolite_doc::appearance::item_paint(item))) clear_all();
-        if (!tarnolite_doc::appearance::item_effects(item).empty()) live_effects = true;
+        if (any_visible(tarnolite_doc::appearance::item_effects(item))) live_effects = true;
         if (const auto* s = std::get_if<tarnolite_doc::appearance::StrokeLayer>(&item)) {
             if (s->visible && !s->paint.is_none() && s->width > 0.0) {
                 flags[2] = false;

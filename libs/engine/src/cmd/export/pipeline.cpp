@@ -8,6 +8,7 @@
 #include "tarnolite/base/try.hpp"
 #include "tarnolite/doc/document.hpp"
 #include "tarnolite/engine/cmd/export_raster.hpp"
+#include "tarnolite/engine/cmd/export_svg.hpp"
 #include "tarnolite/engine/cmd/fileio/native.hpp"
 #include "tarnolite/engine/cmd/fileio/registry.hpp"
 #include "tarnolite/render/encode/raster_export.hpp"
@@ -102,6 +103,11 @@ EngineResult<Encoded> encode_files(const Document& given, const Format& format, 
         Document flagged = document;
         flagged.template_ = true;
         return Encoded::one(TARNOLITE_TRY(native::encode(format.label, flagged, params)));
+    }
+    if (format.id == "svg" || format.id == "svgz") {
+        auto encoded = svg::encode(document, params, format.id == "svgz");
+        if (!encoded) return std::unexpected(bad(EXPORT, std::move(encoded).error()));
+        return std::move(*encoded);
     }
     // The writers of the other formats are not part of the program yet.
     return std::unexpected(bad(EXPORT, fmt::format("no encoder for {} yet", format.label)));

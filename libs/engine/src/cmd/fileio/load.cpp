@@ -261,10 +261,17 @@ EngineResult<Loaded> load_with(std::string_view name, Bytes bytes, const pdfimpo
         loaded.converted = read->info.version < tarnolite_format::CURRENT_VERSION || read->info.legacy_word ||
                            (ext && (*ext == "galvinthorp" || *ext == "ombrelune"));
     } else if (f.id == "svg" || f.id == "svgz") {
-        auto read = svgimport::import(name, bytes);
+        const svgimport::NativeReader native = [](Bytes data)
+            -> EngineResult<std::pair<tarnolite_doc::Document, std::vector<std::string>>> {
+            auto read = native_file(data);
+            if (!read) return std::unexpected(std::move(read).error());
+            return std::pair{std::move(read->document), std::move(read->warnings)};
+        };
+        auto read = svgimport::import(name, bytes, native);
         if (!read) return std::unexpected(std::move(read).error());
         loaded.document = std::move(read->document);
         loaded.warnings = std::move(read->warnings);
+        loaded.restored = read->restored;
     } else if (f.raster) {
         auto doc = raster_doc(shown, bytes);
         if (!doc) return std::unexpected(std::move(doc).error());

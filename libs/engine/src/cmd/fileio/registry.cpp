@@ -48,7 +48,9 @@ constexpr std::array<Option, 4> SVG_ARTBOARD_GROUP{{
     {"artboard", "integer", "0", ARTBOARD_DESC},
     {"artboards", "array", "null", ARTBOARDS_DESC},
     {"range", "string", "null", RANGE_DESC},
-    {"useArtboards", "boolean", "true", USE_ARTBOARDS_DESC},
+    {"useArtboards", "boolean", "true",
+     "false: one SVG of the bounds of all art instead of artboards (several artboards write one file each; a named "
+     "artboard's file holds only the art over it)"},
 }};
 
 constexpr std::array<Option, 4> RASTER_GROUP{{
@@ -101,24 +103,40 @@ constexpr auto NATIVE_OPTIONS = join(std::array<Option, 3>{{
 
 constexpr auto SVG_OPTIONS = join(SVG_ARTBOARD_GROUP, std::array<Option, 15>{{
     {"styling", "string", "\"presentation\"",
-     "presentation (attributes on each element), style (a style attribute each) or css (a style sheet of classes)"},
-    {"outlineText", "boolean", "false", "write text as glyph outlines instead of text elements"},
-    {"images", "string", "\"embed\"", "embed (images inside the file as base64) or link (images written beside it)"},
+     "presentation (attributes) | style (style attributes) | entities (style attributes as DOCTYPE entities) | css "
+     "(internal <style> classes)"},
+    {"outlineText", "boolean", "false",
+     "Fonts: text as glyph outlines (viewable without the fonts) instead of <text>; default: Document Setup \u2192 "
+     "Type \u2192 Export (Preserve Text Appearance: true)"},
+    {"images", "string", "\"embed\"",
+     "embed (data: URIs) | link (linked images keep their file; embedded ones are written next to the SVG, or "
+     "returned as `linked`)"},
     {"objectIds", "string", "\"layerNames\"",
-     "layerNames (ids from layer names only), minimal (short generated ids) or unique (ids from every object's "
-     "name)"},
-    {"decimals", "integer", "3", "digits after the decimal point in coordinates, 1 to 7"},
-    {"minify", "boolean", "false", "leave out the white space and line breaks that make the file readable"},
-    {"responsive", "boolean", "false", "leave out the width and height so the picture scales to its container"},
+     "layerNames (readable ids from names) | minimal (only referenced ids) | unique (content-hashed prefix on every "
+     "id and class)"},
+    {"decimals", "integer", "3", "coordinate precision, 1\u20137 decimal places"},
+    {"minify", "boolean", "false", "no XML declaration, indentation or line breaks"},
+    {"responsive", "boolean", "false", "no width/height: the SVG scales to its container"},
     {"preserveEditing", "boolean", "false",
-     "carry the native document in the metadata, so the file reopens with everything editable"},
-    {"metadata", "boolean", "false", "write the document's metadata (title, author, keywords) into the file"},
-    {"fewerTspans", "boolean", "false", "write each line of text with as few tspan elements as its styling allows"},
-    {"hiddenLayers", "boolean", "false", "also write the art of hidden layers, hidden"},
-    {"encoding", "string", "\"utf8\"", "utf8, utf16 or iso8859-1 (characters outside it as entities)"},
-    {"profile", "string", "\"svg11\"", "svg11 (SVG 1.1), svgTiny12 (SVG Tiny 1.2) or svgBasic11 (SVG Basic 1.1)"},
-    {"embedFonts", "boolean", "false", "embed the fonts the text uses, subset to its characters"},
-    {"svg", "object", "null", "the SVG options as one object, laid over the flat ones"},
+     "embed the native document in <metadata> so Tarnolite reopens the SVG with nothing lost"},
+    {"metadata", "boolean", "false", "write <metadata> with the title, format and File Info (Dublin Core)"},
+    {"fewerTspans", "boolean", "false",
+     "type: one positioned <tspan> per line instead of one per style run, tab and justified word (smaller; viewers "
+     "space the line themselves)"},
+    {"hiddenLayers", "boolean", "false",
+     "keep hidden layers and objects, not displayed (display=\"none\"); document.save sets it unless given"},
+    {"encoding", "string", "\"utf8\"",
+     "utf8 | utf16 (big-endian, with a byte order mark) | latin1 (ISO 8859-1; other characters as &#x\u2026; "
+     "references)"},
+    {"profile", "string", "\"svg11\"",
+     "svg11 (SVG 1.1) | tiny12 (SVG Tiny 1.2, simplified: presentation attributes only; no filters, masks, symbols, "
+     "blend modes or embedded fonts)"},
+    {"embedFonts", "boolean", "false",
+     "embed the fonts type uses as @font-face, subset to the characters used (whole when the font's licence forbids "
+     "subsetting, left out with a warning when it forbids embedding)"},
+    {"svg", "object", "null",
+     "these options as one object, e.g. {styling: \"css\", decimals: 2}; it wins over top-level keys and rejects "
+     "unknown ones"},
 }});
 
 constexpr auto PDF_OPTIONS = join(ARTBOARD_GROUP, std::array<Option, 14>{{

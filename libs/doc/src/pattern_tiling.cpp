@@ -1,13 +1,11 @@
-#include "pattern_geometry.hpp"
+#include "tarnolite/doc/pattern_tiling.hpp"
 
 #include <cmath>
 
 #include "tarnolite/doc/node.hpp"
 
-namespace tarnolite_render::pattern_geometry {
+namespace tarnolite_doc::pattern {
 
-using tarnolite_doc::pattern::PatternDef;
-using tarnolite_doc::pattern::TileType;
 using tarnolite_geom::Rect;
 using tarnolite_geom::Vec2;
 
@@ -86,4 +84,4 @@ std::vector<Vec2> offsets_covering(const PatternDef& p, const Rect& rect) {
     return out;
 }
 
-}  // namespace tarnolite_render::pattern_geometry
+}  // namespace tarnolite_doc::pattern

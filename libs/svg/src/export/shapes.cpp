@@ -1,0 +1,201 @@
+// Path and compound path objects: the `d` text of their geometry and the
+// element, or the group of one element per appearance item, that paints it.
+// Geometry is always written as `path` elements with transformed
+// coordinates, never as rect, circle or polygon elements.
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "export/writer.hpp"
+#include "tarnolite/svg/export_services.hpp"
+#include "tarnolite/svg/numbers.hpp"
+
+namespace tarnolite_svg::exporter {
+
+using tarnolite_doc::appearance::FillLayer;
+using tarnolite_doc::appearance::StrokeLayer;
+using tarnolite_doc::node::Node;
+using tarnolite_geom::Point;
+using tarnolite_geom::path::FillRule;
+
+namespace {
+
+bool retracted(Point handle, Point anchor) { return std::hypot(handle.x - anchor.x, handle.y - anchor.y) <= 1e-9; }
+
+bool raster_effect_in(const std::vector<tarnolite_doc::appearance::Effect>& effects) {
+    const auto& test = services().is_raster;
+    if (!test) return false;
+    for (const auto& e : effects) {
+        if (e.visible && test(e.id)) return true;
+    }
+    return false;
+}
+
+bool is_freeform(const tarnolite_color::Paint& paint) {
+    const auto* g = paint.if_gradient();
+    return g && g->gradient.kind == tarnolite_color::gradient::GradientKind::Freeform;
+}
+
+}  // namespace
+
+void Writer::path_d_into(std::string& out, const std::vector<tarnolite_geom::path::SubPath>& subpaths) const {
+    const std::uint8_t dec = opt.decimals;
+    auto point = [&](Point p) {
+        const Point q = xf * p;
+        append_num(out, q.x, dec);
+        out.push_back(' ');
+        append_num(out, q.y, dec);
+    };
+    bool first = true;
+    for (const auto& sp : subpaths) {
+        const auto& a = sp.anchors;
+        if (a.empty()) continue;
+        if (!first) out.push_back(' ');
+        first = false;
+        out.push_back('M');
+        point(a.front().p);
+        const std::size_t n = a.size();
+        const std::size_t segments = sp.closed ? n : n - 1;
+        for (std::size_t i = 0; i < segments; ++i) {
+            const auto& from = a[i];
+            const auto& to = a[(i + 1) % n];
+            const bool straight = retracted(from.out, from.p) && retracted(to.in, to.p);
+            // The closing straight segment is implied by the close.
+            if (straight && sp.closed && i + 1 == n) break;
+            if (straight) {
+                out += " L";
+                point(to.p);
+            } else {
+                out += " C";
+                point(from.out);
+                out.push_back(' ');
+                point(to.in);
+                out.push_back(' ');
+                point(to.p);
+            }
+        }
+        if (sp.closed) out += " Z";
+    }
+}
+
+std::string Writer::path_d(const std::vector<tarnolite_geom::path::SubPath>& subpaths) const {
+    std::string out;
+    path_d_into(out, subpaths);
+    return out;
+}
+
+void Writer::fill_props(const FillLayer& fill, bool even_odd, const std::optional<tarnolite_geom::Rect>& box,
+                        Props& out) {
+    out.push_back({"fill", paint(fill.paint, box)});
+    if (fill.opacity < 1.0f) out.push_back({"fill-opacity", fmt_num(fill.opacity, 3)});
+    if (even_odd) out.push_back({"fill-rule", "evenodd"});
+}
+
+void Writer::stroke_props(const StrokeLayer& stroke, double width, const std::optional<tarnolite_geom::Rect>& box,
+                          Props& out) {
+    using tarnolite_doc::appearance::LineCap;
+    using tarnolite_doc::appearance::LineJoin;
+    out.push_back({"stroke", paint(stroke.paint, box)});
+    if (stroke.opacity < 1.0f) out.push_back({"stroke-opacity", fmt_num(stroke.opacity, 3)});
+    if (std::fabs(width - 1.0) > 1e-9) out.push_back({"stroke-width", num(width)});
+    if (stroke.cap == LineCap::Round) out.push_back({"stroke-linecap", "round"});
+    if (stroke.cap == LineCap::Square) out.push_back({"stroke-linecap", "square"});
+    switch (stroke.join) {
+        case LineJoin::Round: out.push_back({"stroke-linejoin", "round"}); break;
+        case LineJoin::Bevel: out.push_back({"stroke-linejoin", "bevel"}); break;
+        case LineJoin::Miter:
+            // The model's default limit is 10 and SVG's 4: only 4 goes unsaid.
+            if (std::fabs(stroke.miter_limit - 4.0) > 1e-9) out.push_back({"stroke-miterlimit", num(stroke.miter_limit)});
+            break;
+    }
+    if (stroke.dash && !stroke.dash->pattern.empty()) {
+        bool bad = false;
+        bool positive = false;
+        for (const double v : stroke.dash->pattern) {
+            if (!std::isfinite(v) || v < 0.0) bad = true;
+            if (v > 0.0) positive = true;
+        }
+        if (!bad && positive) {
+            std::string list;
+            for (const double v : stroke.dash->pattern) {
+                if (!list.empty()) list.push_back(' ');
+                append_num(list, v, opt.decimals);
+            }
+            out.push_back({"stroke-dasharray", std::move(list)});
+            if (stroke.dash->offset != 0.0) out.push_back({"stroke-dashoffset", num(stroke.dash->offset)});
+        }
+    }
+}
+
+void Writer::shape(const Node& node, const std::string& d, FillRule rule,
+                   const std::optional<tarnolite_geom::Rect>& bounds) {
+    // The items that paint anything, in painting order.
+    std::vector<const tarnolite_doc::appearance::AppearanceItem*> kept;
+    std::size_t fills = 0;
+    std::size_t strokes = 0;
+    bool group = false;
+    for (const auto& item : node.appearance.items) {
+        if (const auto* f = std::get_if<FillLayer>(&item)) {
+            if (!f->visible || f->paint.is_none()) continue;
+            ++fills;
+        } else {
+            const auto& s = std::get<StrokeLayer>(item);
+            if (!s.visible || s.paint.is_none() || !(s.width > 0.0)) continue;
+            ++strokes;
+        }
+        kept.push_back(&item);
+        const auto& paint_of = tarnolite_doc::appearance::item_paint(item);
+        group = group || raster_effect_in(tarnolite_doc::appearance::item_effects(item)) || is_freeform(paint_of);
+        const auto blend = std::visit([](const auto& layer) { return layer.blend; }, item);
+        group = group || blend != tarnolite_color::blend::BlendMode::Normal;
+    }
+    group = group || fills > 1 || strokes > 1;
+    const bool even_odd = rule == FillRule::EvenOdd;
+    auto stroke_box = [&](const StrokeLayer& s) -> std::optional<tarnolite_geom::Rect> {
+        if (!bounds) return std::nullopt;
+        return bounds->inflate(s.width / 2.0, s.width / 2.0);
+    };
+
+    if (!group) {
+        Props props;
+        const FillLayer* fill = nullptr;
+        const StrokeLayer* stroke = nullptr;
+        for (const auto* item : kept) {
+            if (const auto* f = std::get_if<FillLayer>(item)) fill = f;
+            if (const auto* s = std::get_if<StrokeLayer>(item)) stroke = s;
+        }
+        if (fill) {
+            fill_props(*fill, even_odd, bounds, props);
+        } else {
+            props.push_back({"fill", "none"});
+            if (even_odd) props.push_back({"fill-rule", "evenodd"});
+        }
+        if (stroke) stroke_props(*stroke, stroke->width, stroke_box(*stroke), props);
+        if (fills == 1 && !kept.empty() && std::holds_alternative<StrokeLayer>(*kept.front())) {
+            props.push_back({"paint-order", "stroke"});
+        }
+        for (auto& p : transparency(node)) props.push_back(std::move(p));
+        line(fmt::format("<path{} d=\"{}\"{}/>", id_attr(node), d, attrs(props)));
+        return;
+    }
+
+    line(fmt::format("<g{}{}>", id_attr(node), attrs(transparency(node))));
+    ++depth;
+    for (const auto* item : kept) {
+        Props props;
+        if (const auto* f = std::get_if<FillLayer>(item)) {
+            fill_props(*f, even_odd, bounds, props);
+            if (const auto name = blend_name(f->blend); !name.empty()) props.push_back({"mix-blend-mode", std::string(name)});
+        } else {
+            const auto& s = std::get<StrokeLayer>(*item);
+            props.push_back({"fill", "none"});
+            stroke_props(s, s.width, stroke_box(s), props);
+            if (const auto name = blend_name(s.blend); !name.empty()) props.push_back({"mix-blend-mode", std::string(name)});
+        }
+        line(fmt::format("<path d=\"{}\"{}/>", d, attrs(props)));
+    }
+    --depth;
+    line("</g>");
+}
+
+}  // namespace tarnolite_svg::exporter
