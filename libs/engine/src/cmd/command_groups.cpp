@@ -16,7 +16,7 @@ constexpr const CommandGroup* BUILT_GROUPS[] = {
     &help::COMMANDS,     &edit::COMMANDS,   &newdoc::COMMANDS, &docmenu::COMMANDS,
     &recovery::COMMANDS, &fileio::COMMANDS, &colormgmt::COMMANDS, &fonts::COMMANDS,
     &create::COMMANDS,   &typecmd::COMMANDS, &select::COMMANDS, &object::COMMANDS, &menucmds::COMMANDS,
-    &docinfo::COMMANDS,  &docsetup::COMMANDS, &path::COMMANDS,
+    &docinfo::COMMANDS,  &docsetup::COMMANDS, &path::COMMANDS, &pathops::COMMANDS, &cut::COMMANDS,
 };
 
 }  // namespace

@@ -61,6 +61,12 @@ extern const CommandGroup COMMANDS;
 namespace path {
 extern const CommandGroup COMMANDS;
 }
+namespace pathops {
+extern const CommandGroup COMMANDS;
+}
+namespace cut {
+extern const CommandGroup COMMANDS;
+}
 
 // Every built group, each once.
 std::span<const CommandGroup* const> built_groups();

@@ -73,13 +73,23 @@ std::optional<std::vector<SubPath>> erase_outline(std::span<const SubPath> conto
         std::vector<std::size_t> cuts;
         for (std::size_t i = contour.segment_count(); i-- > 0;) {
             const std::vector<double> ts = crossings(original, i, erase);
+            // A straight segment stays straight: its new anchors sit where the
+            // original segment passes at each crossing (a shortened straight
+            // segment is parameterised afresh, so rescaled parameters would
+            // miss). A curve is split, and after a split at the later
+            // parameter the left part covers 0..that one.
+            const bool straight = original.segment_is_straight(i);
+            const auto cubic = original.segment(i);
             double scale = 1.0;
             std::size_t added = 0;
             for (std::size_t k = ts.size(); k-- > 0;) {
-                // After inserting at the later parameter, the segment covers 0..that.
-                const double t = ts[k] / scale;
-                contour.insert_anchor(i, t);
-                scale = ts[k];
+                if (straight) {
+                    contour.anchors.insert(contour.anchors.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                                           tarnolite_geom::path::Anchor::at(cubic.eval(ts[k])));
+                } else {
+                    contour.insert_anchor(i, ts[k] / scale);
+                    scale = ts[k];
+                }
                 ++added;
             }
             // The new anchors sit at i + 1 … i + added; later cut indices shift.
