@@ -20,7 +20,7 @@ using tarnolite_doc::node::NodeId;
 
 constexpr std::string_view PREFIXES[] = {"edit.", "clipboard.", "guide.", "view.guides.", "document.setup",
                                          "document.info", "object.makePixelPerfect", "select.save",
-                                         "select.editSaved", "select.savedList"};
+                                         "select.recall", "select.editSaved", "select.savedList"};
 
 bool covered(std::string_view id) {
     for (std::string_view prefix : PREFIXES) {

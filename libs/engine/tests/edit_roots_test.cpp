@@ -184,11 +184,27 @@ TEST_F(ClearCommand, NothingToDeleteAndRefusals) {
               "invalid parameters for `edit.clear`: invalid object id -1: expected a non-negative integer");
     EXPECT_EQ(s.execute("edit.clear", json::object()).error().message(),
               "command `edit.clear` is not available right now: nothing selected");
-    state().selection.set(ids({2}));
+}
+
+TEST_F(ClearCommand, DirectSelectedAnchorsGoBeforeObjects) {
+    // One anchor of rectangle 2 opens it there; every anchor of rectangle 9
+    // takes the path; rectangle 11, selected whole, stays.
+    state().selection.set(ids({2, 9, 11}));
     state().selection.anchors[NodeId{2}] = {{0, 1}};
-    EXPECT_EQ(s.execute("edit.clear", json::object()).error().message(),
-              "deleting selected anchor points is not built yet: it waits for the anchor-point editing of paths");
-    EXPECT_TRUE(state().history.undo.empty());
+    state().selection.anchors[NodeId{9}] = {{0, 0}, {0, 1}, {0, 2}, {0, 3}};
+    EXPECT_EQ(*s.execute("edit.clear", json::object()), nullptr);
+    EXPECT_EQ(state().history.undo.back().label, "Clear");
+    const auto* path = state().document->node(NodeId{2})->kind.get_if<NodeKind::Path>();
+    ASSERT_EQ(path->path.subpaths.size(), 1u);
+    EXPECT_FALSE(path->path.subpaths[0].closed);
+    EXPECT_EQ(path->path.subpaths[0].anchors.size(), 3u);
+    EXPECT_EQ(state().document->node(NodeId{9}), nullptr);
+    EXPECT_NE(state().document->node(NodeId{11}), nullptr);
+    EXPECT_TRUE(state().selection.ids.empty());
+    EXPECT_TRUE(state().selection.anchors.empty());
+    ASSERT_TRUE(s.execute("edit.undo", json::object()));
+    EXPECT_EQ(state().document->node(NodeId{2})->kind.get_if<NodeKind::Path>()->path.subpaths[0].anchors.size(), 4u);
+    EXPECT_NE(state().document->node(NodeId{9}), nullptr);
 }
 
 TEST_F(ClearCommand, SelectedRulerGuidesGoWhenNoObjectIs) {

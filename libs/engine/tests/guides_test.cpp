@@ -116,6 +116,76 @@ TEST_F(Guides, MoveAndCopy) {
     EXPECT_EQ(std::as_const(doc().guides)[2].pos, -7.0);
 }
 
+TEST_F(Guides, SelectOnTheirOwnOrToggledWithoutAStep) {
+    set_guides({ruler(false, 0), ruler(true, 1), ruler(false, 2)});
+    state().selection.set(std::vector{NodeId{2}});
+    struct Case {
+        json params;
+        std::vector<std::size_t> selected;
+    };
+    const Case cases[] = {
+        {json{{"indexes", {1, 1}}}, {1}},                        // art deselected, a repeat once
+        {json{{"indexes", {2, 0}}, {"toggle", true}}, {1, 2, 0}},  // appended in order
+        {json{{"indexes", {2, 2}}, {"toggle", true}}, {1, 0, 2}},  // removed, then appended again
+        {json{{"indexes", {1}}, {"toggle", true}}, {0, 2}},
+        {json{{"indexes", {0}}, {"toggle", "yes"}}, {0}},          // only JSON true toggles
+        {json{{"indexes", json::array()}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.params.dump());
+        EXPECT_EQ(run("guide.select", c.params), (json{{"selected", c.selected}}));
+        EXPECT_EQ(state().selection.guides, c.selected);
+        EXPECT_TRUE(state().selection.ids.empty());
+    }
+    EXPECT_TRUE(state().history.undo.empty());
+    state().selection.set_guides(std::vector<std::size_t>{1});
+    const struct {
+        json params;
+        std::string message;
+    } refusals[] = {
+        {json::object(), "missing indexes"},
+        {json{{"indexes", 1}}, "missing indexes"},
+        {json{{"indexes", {0, -1}}}, "an index must be a whole number"},
+        {json{{"indexes", {0, 1.0}}}, "an index must be a whole number"},
+        {json{{"indexes", {0, 3}}}, "no guide 3"},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.params.dump());
+        EXPECT_EQ(failure("guide.select", r.params), "invalid parameters for `guide.select`: " + r.message);
+        EXPECT_EQ(state().selection.guides, (std::vector<std::size_t>{1}));
+    }
+}
+
+TEST_F(Guides, LockTogglesOrSetsAndDeselectsGuidesOnly) {
+    set_guides({ruler(false, 0), ruler(true, 1)});
+    state().selection.set(std::vector{NodeId{3}});
+    state().selection.guides = {1};
+    EXPECT_EQ(run("view.guides.lock"), (json{{"locked", true}}));
+    EXPECT_TRUE(s.guides_locked);
+    EXPECT_TRUE(state().selection.guides.empty());
+    EXPECT_EQ(state().selection.ids, (std::vector{NodeId{3}}));
+    EXPECT_EQ(failure("guide.select", json{{"indexes", {0}}}),
+              "command `guide.select` is not available right now: guides are locked");
+    EXPECT_EQ(run("guide.list").size(), 2u);
+    const struct {
+        json params;
+        bool locked;
+    } steps[] = {
+        {json::object(), false},
+        {json{{"locked", "on"}}, true},  // not a bool: toggles
+        {json{{"locked", true}}, true},
+        {json{{"locked", false}}, false},
+        {json{{"locked", false}}, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.params.dump());
+        EXPECT_EQ(run("view.guides.lock", step.params), (json{{"locked", step.locked}}));
+        EXPECT_EQ(s.guides_locked, step.locked);
+    }
+    EXPECT_TRUE(state().history.undo.empty());
+    EXPECT_EQ(run("guide.select", json{{"indexes", {0}}}), (json{{"selected", {0}}}));
+}
+
 TEST_F(Guides, MakeReleaseAndClear) {
     s.close_document(0);
     s.add_document(document_with({share(layer(1, {share(group(2, {share(rect(3, 0, 0, 5, 5)), share(rect(4, 0, 0, 6, 6)),

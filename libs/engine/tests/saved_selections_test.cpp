@@ -67,6 +67,27 @@ TEST_F(SavedSelections, SaveNamesAndLimit) {
               "invalid parameters for `select.editSaved`: no saved selection `s4`");
 }
 
+TEST_F(SavedSelections, RecallSelectsWhatStillExistsWithoutAStep) {
+    keep({{"Mix", {NodeId{4}, NodeId{99}, NodeId{2}, NodeId{4}}}, {"Gone", {NodeId{98}}}});
+    // Locked and hidden objects are recalled like the others.
+    auto copy = *state().document;
+    copy.node_mut(NodeId{4})->locked = true;
+    copy.node_mut(NodeId{2})->visible = false;
+    state().document = std::make_shared<const Document>(std::move(copy));
+    EXPECT_EQ(*s.execute("select.recall", json{{"name", "Mix"}}), (json{{"count", 2}}));
+    EXPECT_EQ(state().selection.ids, (std::vector{NodeId{4}, NodeId{2}}));
+    EXPECT_EQ(*s.execute("select.recall", json{{"name", "Gone"}}), (json{{"count", 0}}));
+    EXPECT_TRUE(state().selection.ids.empty());
+    EXPECT_TRUE(state().history.undo.empty());
+    state().selection.set(std::vector{NodeId{3}});
+    for (const auto& [params, message] : {std::pair{json{{"name", "mix"}}, "no saved selection `mix`"},
+                                          std::pair{json{{"name", 3}}, "missing name"},
+                                          std::pair{json::object(), "missing name"}}) {
+        EXPECT_EQ(failure("select.recall", params), std::string("invalid parameters for `select.recall`: ") + message);
+    }
+    EXPECT_EQ(state().selection.ids, (std::vector{NodeId{3}}));
+}
+
 TEST_F(SavedSelections, EditsReadTheNamesBeforeTheCommand) {
     EXPECT_EQ(failure("select.editSaved", json::object()),
               "command `select.editSaved` is not available right now: no saved selections");

@@ -1,7 +1,8 @@
 // Ruler guides (entries of the document's guide list, across the canvas or
 // one artboard) and guide paths (path objects flagged as guides): adding,
-// listing, moving, copying and deleting ruler guides, making paths into
-// guides and back, and clearing them all.
+// listing, selecting, moving, copying and deleting ruler guides, making paths
+// into guides and back, clearing them all, and the session's guide lock.
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -220,6 +221,44 @@ EngineResult<json> guide_move(const Command& command, const json& params) {
                                    return {};
                                }));
     return nullptr;
+}
+
+EngineResult<json> guide_select(const Command& command, const json& params) {
+    Session& session = command.session();
+    const json* indexes = member(params, "indexes");
+    if (!indexes || !indexes->is_array()) return std::unexpected(command.bad("missing indexes"));
+    std::vector<std::size_t> given;
+    for (const json& value : *indexes) given.push_back(TARNOLITE_TRY(guide_index(command, value)));
+    const bool toggle = is_true(params, "toggle");
+    std::vector<std::size_t> selected;
+    TARNOLITE_TRY(session.select([&](Selection& selection, const Document&) {
+        std::vector<std::size_t> list = given;
+        if (toggle) {
+            list = selection.guides;
+            for (std::size_t i : given) {
+                if (const auto it = std::ranges::find(list, i); it != list.end()) {
+                    list.erase(it);
+                } else {
+                    list.push_back(i);
+                }
+            }
+        }
+        selection.set_guides(list);
+    }));
+    return json{{"selected", session.active_doc()->selection.guides}};
+}
+
+EngineResult<json> guides_lock(const Command& command, const json& params) {
+    Session& session = command.session();
+    const json* locked = member(params, "locked");
+    session.guides_locked = locked && locked->is_boolean() ? locked->get<bool>() : !session.guides_locked;
+    if (session.guides_locked) {
+        const DocState* state = TARNOLITE_TRY(session.doc());
+        if (!state->selection.guides.empty()) {
+            TARNOLITE_TRY(session.select([](Selection& selection, const Document&) { selection.guides.clear(); }));
+        }
+    }
+    return json{{"locked", session.guides_locked}};
 }
 
 EngineResult<json> guides_make(const Command& command, const json&) {

@@ -1,5 +1,6 @@
 // Saved selections: named lists of objects kept with the document (at most
-// 25, names unique and case-sensitive), saved, renamed, deleted and listed.
+// 25, names unique and case-sensitive), saved, recalled, renamed, deleted
+// and listed.
 #include <optional>
 #include <set>
 #include <string>
@@ -67,6 +68,24 @@ EngineResult<json> selection_save(const Command& command, const json& params) {
         return {};
     }));
     return json{{"name", name}};
+}
+
+EngineResult<json> selection_recall(const Command& command, const json& params) {
+    Session& session = command.session();
+    const json* name = params.is_object() && params.contains("name") ? &params["name"] : nullptr;
+    if (!name || !name->is_string()) return std::unexpected(command.bad("missing name"));
+    const DocState* state = TARNOLITE_TRY(session.doc());
+    const std::vector<SavedSelection>& saved = std::as_const(state->document->saved_selections);
+    const auto index = find_saved(saved, name->get_ref<const std::string&>());
+    if (!index) return std::unexpected(command.bad(fmt::format("no saved selection `{}`", name->get_ref<const std::string&>())));
+    const std::vector<tarnolite_doc::node::NodeId> objects = saved[*index].objects;
+    TARNOLITE_TRY(session.select([&](Selection& selection, const Document& doc) {
+        selection.clear();
+        for (const auto id : objects) {
+            if (doc.node(id)) selection.add(id);
+        }
+    }));
+    return json{{"count", session.active_doc()->selection.ids.size()}};
 }
 
 EngineResult<json> selection_edit_saved(const Command& command, const json& params) {

@@ -1,5 +1,5 @@
-// Delete and duplicate: `edit.clear` removes whole objects (or, with nothing
-// else selected, the selected ruler guides); `edit.duplicate` leaves copies
+// Delete and duplicate: `edit.clear` removes direct-selected anchors, else
+// whole objects, else the selected ruler guides; `edit.duplicate` leaves copies
 // of the selection's roots in place or offset.
 #include <algorithm>
 #include <map>
@@ -11,6 +11,7 @@
 #include "cmd/docmenu/docmenu.hpp"
 #include "cmd/edit/edit.hpp"
 #include "cmd/edit/roots.hpp"
+#include "cmd/path/path.hpp"
 #include "tarnolite/base/try.hpp"
 #include "tarnolite/doc/document.hpp"
 #include "tarnolite/engine/catalogue.hpp"
@@ -81,8 +82,8 @@ EngineResult<nlohmann::json> clear(const Command& command, const nlohmann::json&
     }
     const DocState* state = TARNOLITE_TRY(session.doc());
     if (!state->selection.anchors.empty()) {
-        return std::unexpected(EngineError::message_text(
-            "deleting selected anchor points is not built yet: it waits for the anchor-point editing of paths"));
+        // Direct-selected anchors: Delete removes the points, not the paths.
+        return path::delete_anchors(Command(session, *find_command("path.deleteAnchors")), nlohmann::json::object());
     }
     if (!state->selection.ids.empty()) {
         return clear_objects(session, command.spec().label, state->document->paint_order(state->selection.ids));
