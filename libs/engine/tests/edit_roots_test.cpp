@@ -41,6 +41,12 @@ Ids child_ids(const Document& doc, std::optional<NodeId> parent) {
     return out;
 }
 
+// The list followed by enough ids naming nothing to make it a long one.
+Ids padded(Ids list) {
+    for (std::uint64_t id = 1000; id < 1100; ++id) list.push_back(NodeId{id});
+    return list;
+}
+
 TEST(Roots, ListsBecomeTheObjectsActedOnWhole) {
     const Document doc = sample();
     struct Case {
@@ -64,6 +70,8 @@ TEST(Roots, ListsBecomeTheObjectsActedOnWhole) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(roots_of(doc, c.in), c.out);
+        // Long lists are answered by walking the document instead: the same.
+        EXPECT_EQ(roots_of(doc, padded(c.in)), c.out);
     }
 }
 
@@ -101,6 +109,27 @@ TEST(Duplicate, DescendantsGetFreshIdsAndStrokesScale) {
     EXPECT_EQ(child_ids(doc, NodeId{5}), ids({6, 7}));
     EXPECT_EQ(doc.node(NodeId{7})->appearance.stroke()->width, 4.0);
     EXPECT_EQ(doc.node(NodeId{4})->appearance.stroke()->width, 2.0);
+}
+
+TEST(Duplicate, RepeatsAndNestedIdsKeepTheOneByOneOrder) {
+    for (const bool many : {false, true}) {
+        SCOPED_TRACE(many ? "long list" : "short list");
+        const auto list = [&](Ids in) { return many ? padded(std::move(in)) : in; };
+        // A source listed twice: its later copy lies nearer to it.
+        Document doc = document_with({share(layer(1, {share(rect(2, 0, 0, 10, 10)), share(rect(3, 20, 0, 30, 10))}))});
+        Selection sel;
+        ASSERT_TRUE(duplicate_in(doc, sel, list(ids({2, 3, 2})), tarnolite_geom::Affine::identity()));
+        EXPECT_EQ(child_ids(doc, NodeId{1}), ids({2, 6, 4, 3, 5}));
+        EXPECT_EQ(sel.ids, ids({4, 5, 6}));
+        EXPECT_EQ(doc.node(NodeId{6})->id, NodeId{6});
+        // A group and its member: the member's copy goes in first, so the
+        // group's copy holds it too.
+        Document nested = document_with({share(layer(1, {share(group(2, {share(rect(3, 0, 0, 5, 5))}))}))});
+        ASSERT_TRUE(duplicate_in(nested, sel, list(ids({3, 2})), tarnolite_geom::Affine::identity()));
+        EXPECT_EQ(child_ids(nested, NodeId{2}), ids({3, 4}));
+        EXPECT_EQ(child_ids(nested, NodeId{1}), ids({2, 5}));
+        EXPECT_EQ(child_ids(nested, NodeId{5}), ids({6, 7}));
+    }
 }
 
 struct DuplicateCommand : ::testing::Test {

@@ -38,26 +38,20 @@ nlohmann::json id_list(const std::vector<NodeId>& ids) {
 EngineResult<nlohmann::json> clear_objects(Session& session, std::string_view label, std::vector<NodeId> ids) {
     const DocState* state = TARNOLITE_TRY(session.doc());
     const Document& current = *state->document;
-    std::erase_if(ids, [&](NodeId id) {
-        const auto* n = current.node(id);
-        return !n || n->kind.get_if<tarnolite_doc::node::NodeKind::Layer>();
-    });
     std::ranges::sort(ids);
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    const std::unordered_set<NodeId> listed(ids.begin(), ids.end());
+    // One walk finds where every target hangs and which lie inside another
+    // (a layer named among them covers nothing: layers are never removed).
+    const auto places = places_of(current, std::unordered_set<NodeId>(ids.begin(), ids.end()), false);
     // Roots grouped by the list that holds them: each list is rewritten once,
     // so clearing many siblings costs one pass over their list. No root lies
     // inside another, so the lists are independent of each other.
     std::map<std::optional<NodeId>, std::unordered_set<NodeId>> by_parent;
     std::size_t count = 0;
     for (NodeId id : ids) {
-        const auto chain = current.ancestry(id);
-        if (!chain) continue;
-        const bool covered = std::any_of(chain->begin(), chain->end() - 1, [&](NodeId a) { return listed.contains(a); });
-        if (covered) continue;
-        std::optional<NodeId> parent;
-        if (chain->size() >= 2) parent = (*chain)[chain->size() - 2];
-        by_parent[parent].insert(id);
+        const auto it = places.find(id);
+        if (it == places.end() || it->second.layer || it->second.covered) continue;
+        by_parent[it->second.parent].insert(id);
         ++count;
     }
     if (count == 0) return nullptr;

@@ -11,7 +11,11 @@
 // leave a copy use it.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <span>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "tarnolite/doc/node_id.hpp"
@@ -29,6 +33,24 @@ class Session;
 }
 
 namespace tarnolite_engine::cmd::edit {
+
+// Where a listed object hangs: its parent (none at the top level) and index
+// there, whether it is a layer, whether its parent is a compound path, and
+// whether a proper ancestor is listed too (a listed layer counts only with
+// `layers_cover`).
+struct Place {
+    std::optional<tarnolite_doc::node::NodeId> parent;
+    std::size_t index = 0;
+    bool layer = false;
+    bool in_compound = false;
+    bool covered = false;
+};
+
+// One walk of the whole document for many ids at once, where looking each
+// up would cost more; ids naming nothing are left out (the first node in
+// pre-order carrying an id answers for it).
+[[nodiscard]] std::unordered_map<tarnolite_doc::node::NodeId, Place> places_of(
+    const tarnolite_doc::Document& doc, const std::unordered_set<tarnolite_doc::node::NodeId>& listed, bool layers_cover);
 
 [[nodiscard]] std::vector<tarnolite_doc::node::NodeId> roots_of(const tarnolite_doc::Document& doc,
                                                               std::span<const tarnolite_doc::node::NodeId> ids);
