@@ -20,7 +20,7 @@ packages=(
   # peer of their benchmark (never linked into the program)
   libpolyclipping-dev
   # oracles and peers of the SVG tests and benchmarks
-  librsvg2-bin mupdf-tools hyperfine
+  librsvg2-bin mupdf-tools hyperfine libxml2-utils
 )
 
 # npm fetches the built-in fonts (scripts/fetch-fonts.sh); any npm will do.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "tarnolite/doc/document.hpp"
 #include "tarnolite/geom/shapes.hpp"
@@ -496,6 +497,44 @@ TEST(SvgWriter, KnockoutGroupOfThree) {
     EXPECT_NE(std::find(tiny.warnings.begin(), tiny.warnings.end(),
                         "SVG Tiny 1.2 has no masks: opacity masks are left out and knockout groups written as plain groups"),
               tiny.warnings.end());
+}
+
+TEST(SvgWriter, FiltersForRasterEffects) {
+    using tarnolite_doc::appearance::Effect;
+    Node n = box(2, 10, 10, 20, 20, Appearance::basic(rgb(1, 0, 0), Paint::none(), 0));
+    n.appearance.effects = {Effect{"blur.gaussian", nlohmann::json{{"radius", 0}}, true},
+                            Effect{"stylize.dropShadow", nlohmann::json{{"mode", "normal"}}, true},
+                            Effect{"stylize.outerGlow", {}, false}, Effect{"warp.arc", {}, true}};
+    ExportOptions o = on_artboard();
+    o.object_ids = ObjectIds::Minimal;
+    const std::string text = export_text(page({share(n)}), o);
+    // The first effect is innermost; the margin is 2 + 1.5 × 5 + 7 around the box.
+    EXPECT_NE(text.find("<filter id=\"filter-1\" filterUnits=\"userSpaceOnUse\" x=\"-6.5\" y=\"-6.5\" "
+                        "width=\"43\" height=\"43\" color-interpolation-filters=\"sRGB\"><feGaussianBlur "
+                        "in=\"SourceAlpha\" stdDeviation=\"2.5\"/><feOffset dx=\"7\" dy=\"7\" result=\"shadow\"/>"
+                        "<feFlood flood-color=\"#000000\" flood-opacity=\"0.75\"/>"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("<feGaussianBlur in=\"SourceGraphic\" stdDeviation=\"0\"/>"), std::string::npos);
+    EXPECT_NE(text.find("    <g filter=\"url(#filter-1)\">\n      <g filter=\"url(#filter-2)\">\n        <path d=\"M10 10"),
+              std::string::npos)
+        << text;
+
+    Node glow = box(3, 0, 0, 5, 5, Appearance::basic(rgb(0, 0, 0), Paint::none(), 0));
+    glow.appearance.effects = {Effect{"stylize.innerGlow", nlohmann::json{{"source", "center"}}, true},
+                               Effect{"blur.radial", {}, true}};
+    const auto out = export_full(page({share(glow)}), o);
+    EXPECT_NE(out.text.find("data-qz-blend=\"screen\" color-interpolation-filters=\"sRGB\"><feGaussianBlur "
+                            "in=\"SourceAlpha\" stdDeviation=\"2.5\" result=\"glow\"/>"),
+              std::string::npos)
+        << out.text;
+    EXPECT_EQ(out.warnings, std::vector<std::string>{
+                                "SVG has no pixel effects such as Radial Blur, Smart Blur or Unsharp Mask: they are left out"});
+    o.profile = Profile::Tiny12;
+    const auto tiny = export_full(page({share(glow)}), o);
+    EXPECT_EQ(tiny.text.find("<filter"), std::string::npos);
+    EXPECT_EQ(tiny.warnings,
+              std::vector<std::string>{"SVG Tiny 1.2 has no filters: shadows, glows, blurs and feathers are left out"});
 }
 
 TEST(SvgWriter, MetadataBlock) {

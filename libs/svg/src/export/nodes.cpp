@@ -1,10 +1,13 @@
 // The node writer: one entry per node, which adds the hyperlink wrapper,
 // leaves hidden nodes out, routes masked nodes to the mask writer and then
 // writes the node by its kind.
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "export/writer.hpp"
 #include "tarnolite/doc/live_expand.hpp"
+#include "tarnolite/effects/raster.hpp"
 #include "tarnolite/svg/export_services.hpp"
 #include "tarnolite/svg/xml_escape.hpp"
 
@@ -56,6 +59,23 @@ void Writer::node(const Node& n) {
 
 void Writer::node_body(const Node& n) {
     if (!n.visible && !opt.hidden_layers) return;
+    bool raster = false;
+    for (const auto& e : n.appearance.effects) raster = raster || (e.visible && tarnolite_effects::is_raster(e.id));
+    if (raster) {
+        // The filters stand for the pixel effects; the copy keeps the rest.
+        Node copy = n.clone();
+        auto& effects = copy.appearance.effects;
+        effects.erase(std::remove_if(effects.begin(), effects.end(),
+                                     [](const auto& e) { return tarnolite_effects::is_raster(e.id); }),
+                      effects.end());
+        const std::uint32_t opened = open_filters(n, n.appearance.effects);
+        node_body(copy);
+        for (std::uint32_t i = 0; i < opened; ++i) {
+            --depth;
+            line("</g>");
+        }
+        return;
+    }
     if (n.mask && !n.mask->disabled) {
         masked(n);
         return;

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "export/writer.hpp"
+#include "tarnolite/effects/raster.hpp"
 #include "tarnolite/svg/export_services.hpp"
 #include "tarnolite/svg/numbers.hpp"
 
@@ -23,10 +24,8 @@ namespace {
 bool retracted(Point handle, Point anchor) { return std::hypot(handle.x - anchor.x, handle.y - anchor.y) <= 1e-9; }
 
 bool raster_effect_in(const std::vector<tarnolite_doc::appearance::Effect>& effects) {
-    const auto& test = services().is_raster;
-    if (!test) return false;
     for (const auto& e : effects) {
-        if (e.visible && test(e.id)) return true;
+        if (e.visible && tarnolite_effects::is_raster(e.id)) return true;
     }
     return false;
 }
@@ -182,6 +181,7 @@ void Writer::shape(const Node& node, const std::string& d, FillRule rule,
     line(fmt::format("<g{}{}>", id_attr(node), attrs(transparency(node))));
     ++depth;
     for (const auto* item : kept) {
+        const std::uint32_t opened = open_filters(node, tarnolite_doc::appearance::item_effects(*item));
         Props props;
         if (const auto* f = std::get_if<FillLayer>(item)) {
             fill_props(*f, even_odd, bounds, props);
@@ -193,6 +193,10 @@ void Writer::shape(const Node& node, const std::string& d, FillRule rule,
             if (const auto name = blend_name(s.blend); !name.empty()) props.push_back({"mix-blend-mode", std::string(name)});
         }
         line(fmt::format("<path d=\"{}\"{}/>", d, attrs(props)));
+        for (std::uint32_t i = 0; i < opened; ++i) {
+            --depth;
+            line("</g>");
+        }
     }
     --depth;
     line("</g>");

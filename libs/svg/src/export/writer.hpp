@@ -99,6 +99,12 @@ public:
     void stroke_props(const tarnolite_doc::appearance::StrokeLayer& stroke, double width,
                       const std::optional<tarnolite_geom::Rect>& box, Props& out);
 
+    // ---- filters
+    // Opens one filter group per raster effect of the list (the first effect
+    // innermost) and answers how many; the caller closes them.
+    std::uint32_t open_filters(const tarnolite_doc::node::Node& node,
+                               const std::vector<tarnolite_doc::appearance::Effect>& effects);
+
     // ---- images
     void image(const tarnolite_doc::node::Node& node, const tarnolite_doc::node::ImageObject& image);
     std::optional<std::string> image_href(const std::string& key, const std::optional<tarnolite_doc::links::LinkInfo>& link);

@@ -1,5 +1,5 @@
 // What the SVG writer asks of subsystems that sit above it or are not part
-// of the program yet: baking live effects, raster-effect tests, text
+// of the program yet: baking live effects, text
 // outlines, the union of clip shapes and symbol tinting. One process-wide
 // set, installed at start-up before any export; each absent service answers
 // as if it had nothing to do (described with each).
@@ -19,9 +19,6 @@ struct Services {
     // plain art, or none when nothing needs it. Absent: the document is
     // written as it is.
     std::function<std::optional<tarnolite_doc::Document>(const tarnolite_doc::Document&)> bake_document;
-    // Whether an effect is a pixel effect (shadow, glow, blur, feather...).
-    // Absent: none is.
-    std::function<bool(std::string_view effect_id)> is_raster;
     // Text as clip geometry. Absent: text clips to nothing.
     tarnolite_doc::node::TextOutliner outline_text;
     // One path covering several clip shapes. Absent: the paths are joined and
