@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "pattern_geometry.hpp"
+#include "tarnolite/color/freeform_field.hpp"
 #include "renderer_state.hpp"
 #include "siphash.hpp"
 #include "tarnolite/color/cms/cms.hpp"
@@ -109,37 +110,6 @@ bool set_gradient(raster::Context& ctx, const GradientPaint& gp, const Rect& box
 
 // ---- freeform gradients
 
-// The colour field of a freeform's points: inside a point's spread radius only
-// the covering points count, by depth; elsewhere every point counts by the
-// inverse square of its distance beyond its radius.
-struct PointSource {
-    Point at;
-    double radius = 0.0;
-    std::array<float, 4> rgba{};
-};
-
-std::array<float, 4> sample_field(const std::vector<PointSource>& sources, double tolerance, Point q) {
-    double win = 0.0, wout = 0.0;
-    std::array<double, 4> sin{}, sout{};
-    for (const auto& s : sources) {
-        const double d = q.distance(s.at);
-        if (s.radius > d || tolerance >= d) {
-            const double w = s.radius - d + tolerance;
-            win += w;
-            for (int c = 0; c < 4; ++c) sin[c] += w * s.rgba[c];
-        } else {
-            const double w = 1.0 / ((d - s.radius) * (d - s.radius));
-            wout += w;
-            for (int c = 0; c < 4; ++c) sout[c] += w * s.rgba[c];
-        }
-    }
-    const bool inside = win > 0.0;
-    const double w = inside ? win : wout;
-    const auto& sum = inside ? sin : sout;
-    if (!std::isfinite(w) || !(w > 0.0)) return {0.0f, 0.0f, 0.0f, 0.0f};
-    return {float(sum[0] / w), float(sum[1] / w), float(sum[2] / w), float(sum[3] / w)};
-}
-
 struct Grids {
     std::unordered_map<std::uint64_t, raster::PixmapPtr> map;
 };
@@ -222,20 +192,12 @@ bool set_freeform(raster::Context& ctx, const GradientPaint& gp, const Rect& box
             }
             return {0.0f, 0.0f, 0.0f};
         };
-        // Colour lines are left to the colour library's field; points alone
-        // give the field here.
-        const double scale = L / 2.0;
-        std::vector<PointSource> sources;
-        for (const auto& p : ff.points) {
-            const auto rgb = convert(p.color);
-            sources.push_back({p.at, double(std::clamp(p.spread, 0.0f, 1.0f)) * scale, {rgb[0], rgb[1], rgb[2], p.opacity}});
-        }
-        const double tolerance = (std::fabs(scale) + 1.0) * 1e-9;
+        const auto field = tarnolite_color::freeform::field_with(ff, L / 2.0, convert);
         std::vector<std::uint8_t> px(std::size_t{columns} * rows * 4);
         for (std::uint32_t r = 0; r < rows; ++r) {
             for (std::uint32_t col = 0; col < columns; ++col) {
                 const Point q{grown.x0 + (col + 0.5) * W / columns, grown.y0 + (r + 0.5) * H / rows};
-                const auto v = sample_field(sources, tolerance, q);
+                const auto v = field.sample(q);
                 const float a = std::clamp(std::isfinite(v[3]) ? v[3] : 0.0f, 0.0f, 1.0f);
                 std::uint8_t* o = px.data() + (std::size_t{r} * columns + col) * 4;
                 for (int ch = 0; ch < 3; ++ch) {

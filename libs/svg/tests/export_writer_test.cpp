@@ -302,6 +302,48 @@ TEST(SvgWriter, AppearanceForms) {
         << text_of(two_fills);
 }
 
+TEST(SvgWriter, AlignedStrokesAreCutBackToTheirSide) {
+    using tarnolite_doc::appearance::StrokeAlign;
+    using tarnolite_doc::appearance::StrokeLayer;
+    auto look = [](StrokeAlign align) {
+        Appearance a;
+        StrokeLayer s = StrokeLayer::with(rgb(0, 0, 0), 2.0);
+        s.miter_limit = 4;
+        s.align = align;
+        a.items.push_back(s);
+        return a;
+    };
+    ExportOptions o = on_artboard();
+    o.object_ids = ObjectIds::Minimal;
+    const std::string inside = export_text(page({share(box(2, 10, 10, 20, 20, look(StrokeAlign::Inside)))}), o);
+    EXPECT_NE(inside.find("<clipPath id=\"clip-path-1\">\n      <path d=\"M10 10 L20 10 L20 20 L10 20 Z\"/>"),
+              std::string::npos)
+        << inside;
+    EXPECT_NE(inside.find("<g>\n      <path d=\"M10 10 L20 10 L20 20 L10 20 Z\" fill=\"none\" stroke=\"#000000\" "
+                          "stroke-width=\"4\" clip-path=\"url(#clip-path-1)\"/>"),
+              std::string::npos)
+        << inside;
+    // Reach: 2 (half of 4) × the miter limit 4 around the box, and 1 more.
+    const std::string outside = export_text(page({share(box(2, 10, 10, 20, 20, look(StrokeAlign::Outside)))}), o);
+    EXPECT_NE(outside.find("<mask id=\"mask-1\" maskUnits=\"userSpaceOnUse\" color-interpolation=\"sRGB\" x=\"1\" "
+                           "y=\"1\" width=\"28\" height=\"28\">"),
+              std::string::npos)
+        << outside;
+    EXPECT_NE(outside.find("mask=\"url(#mask-1)\"/>"), std::string::npos);
+    o.profile = Profile::Tiny12;
+    EXPECT_NE(export_text(page({share(box(2, 10, 10, 20, 20, look(StrokeAlign::Outside)))}), o)
+                  .find("<path d=\"M1 1 H29 V29 H1 Z M10 10 L20 10 L20 20 L10 20 Z\" clip-rule=\"evenodd\"/>"),
+              std::string::npos);
+    // On an open path the alignment means nothing.
+    Node open = Node::path(NodeId{2}, tarnolite_geom::path::PathData::single(
+                                          tarnolite_geom::path::SubPath::polyline({{0, 0}, {10, 0}}, false)),
+                           look(StrokeAlign::Inside));
+    o.profile = Profile::Svg11;
+    const std::string line = export_text(page({share(open)}), o);
+    EXPECT_EQ(line.find("clip-path"), std::string::npos);
+    EXPECT_NE(line.find("stroke-width=\"2\"/>"), std::string::npos);
+}
+
 TEST(SvgWriter, GradientsAndTheirStops) {
     using tarnolite_color::gradient::GradientKind;
     using tarnolite_color::gradient::GradientPaint;
@@ -340,6 +382,27 @@ TEST(SvgWriter, GradientsAndTheirStops) {
     EXPECT_NE(text.find("<radialGradient id=\"radial-gradient-1\" cx=\"50\" cy=\"25\" r=\"50\" gradientUnits="),
               std::string::npos);
     EXPECT_NE(text.find("<radialGradient id=\"Sky_Blue\""), std::string::npos);
+}
+
+TEST(SvgWriter, FreeformFillsAreClippedImages) {
+    using tarnolite_color::gradient::GradientKind;
+    using tarnolite_color::gradient::GradientPaint;
+    GradientPaint free;
+    free.gradient.kind = GradientKind::Freeform;
+    free.freeform = tarnolite_color::freeform::Freeform{};
+    free.freeform->points = {{{0, 0}, Color::rgb(1, 0, 0), 1.0f, 0.0f}, {{100, 50}, Color::rgb(0, 0, 1), 1.0f, 0.0f}};
+    Appearance look = Appearance::basic(Paint::gradient(free), Paint::none(), 0);
+    ExportOptions o = on_artboard();
+    o.object_ids = ObjectIds::Minimal;
+    const auto out = export_full(page({share(box(2, 0, 0, 100, 50, look))}), o);
+    EXPECT_NE(out.text.find("<clipPath id=\"clip-path-1\">\n      <path d=\"M0 0 L100 0 L100 50 L0 50 Z\"/>"),
+              std::string::npos)
+        << out.text;
+    EXPECT_NE(out.text.find("<g clip-path=\"url(#clip-path-1)\">\n        <image x=\"0\" y=\"0\" width=\"100\" "
+                            "height=\"50\" preserveAspectRatio=\"none\" xlink:href=\"data:image/png;base64,"),
+              std::string::npos);
+    EXPECT_EQ(out.warnings, std::vector<std::string>{"freeform gradients are written as images clipped to their shapes"});
+    ASSERT_TRUE(xml::Document::parse(out.text));
 }
 
 TEST(SvgWriter, ClipGroupsWithPaintedClippingPaths) {

@@ -34,6 +34,14 @@ bool has_anchor(const tarnolite_geom::path::PathData& path) {
     return false;
 }
 
+// Whether the last subpath with anchors is closed.
+bool last_closed(const tarnolite_geom::path::PathData& path) {
+    for (auto it = path.subpaths.rbegin(); it != path.subpaths.rend(); ++it) {
+        if (!it->anchors.empty()) return it->closed;
+    }
+    return false;
+}
+
 tarnolite_geom::BezPath join_shapes(const std::vector<tarnolite_doc::node::ClipShape>& shapes) {
     tarnolite_geom::BezPath out;
     for (const auto& s : shapes) out.insert(out.end(), s.path.begin(), s.path.end());
@@ -103,23 +111,25 @@ void Writer::node_body(const Node& n) {
         case KindTag::Path: {
             const auto& path = *n.kind.get_if<NodeKind::Path>();
             if (path.guide || !has_anchor(path.path)) return;
-            shape(n, path_d(path.path.subpaths), path.rule, n.geometric_bounds());
+            shape(n, path_d(path.path.subpaths), path.rule, n.geometric_bounds(), last_closed(path.path));
             return;
         }
         case KindTag::Compound: {
             const auto& compound = *n.kind.get_if<NodeKind::Compound>();
             std::string d;
             bool any = false;
+            bool closed = false;
             for (const auto& c : compound.children) {
                 if (!c || !c->visible) continue;
                 const auto* p = c->kind.get_if<NodeKind::Path>();
                 if (!p || !has_anchor(p->path)) continue;
                 if (any) d.push_back(' ');
                 path_d_into(d, p->path.subpaths);
+                closed = last_closed(p->path);
                 any = true;
             }
             if (!any) return;
-            shape(n, d, compound.rule, n.geometric_bounds());
+            shape(n, d, compound.rule, n.geometric_bounds(), closed);
             return;
         }
         case KindTag::Text: warn(TEXT_LEFT_OUT); return;

@@ -30,6 +30,33 @@ bool raster_effect_in(const std::vector<tarnolite_doc::appearance::Effect>& effe
     return false;
 }
 
+// How one stroke item is written: at a width, and cut back to one side of
+// the path when aligned inside or outside.
+struct StrokePlan {
+    double width = 1.0;
+    tarnolite_doc::appearance::StrokeAlign align = tarnolite_doc::appearance::StrokeAlign::Center;
+};
+
+// An aligned stroke on a closed path is drawn at twice its width and cut
+// back to its side. Strokes whose arrowheads, width profiles, dashes or
+// gradients along or across them need an outline are written plain at their
+// width until outlines of those are made.
+StrokePlan plan_of(const StrokeLayer& s, bool closed) {
+    using tarnolite_doc::appearance::StrokeAlign;
+    using tarnolite_doc::appearance::StrokeGradientMode;
+    StrokePlan plan{s.width, StrokeAlign::Center};
+    if (s.align == StrokeAlign::Center || !closed) return plan;
+    const bool gradient_mode = s.paint.if_gradient() && s.gradient_mode != StrokeGradientMode::Within;
+    bool dashed = false;
+    if (s.dash) {
+        for (const double v : s.dash->pattern) dashed = dashed || v > 0.0;
+    }
+    if (s.start_arrow || s.end_arrow || s.profile || dashed || gradient_mode) return plan;
+    plan.width = 2.0 * s.width;
+    plan.align = s.align;
+    return plan;
+}
+
 bool is_freeform(const tarnolite_color::Paint& paint) {
     const auto* g = paint.if_gradient();
     return g && g->gradient.kind == tarnolite_color::gradient::GradientKind::Freeform;
@@ -126,8 +153,58 @@ void Writer::stroke_props(const StrokeLayer& stroke, double width, const std::op
     }
 }
 
+std::string Writer::align_attr(const StrokeLayer& stroke, double width, tarnolite_doc::appearance::StrokeAlign align,
+                               const std::string& d, FillRule rule, const std::optional<tarnolite_geom::Rect>& bounds) {
+    using tarnolite_doc::appearance::LineCap;
+    using tarnolite_doc::appearance::LineJoin;
+    using tarnolite_doc::appearance::StrokeAlign;
+    const bool even_odd = rule == FillRule::EvenOdd;
+    if (align == StrokeAlign::Inside) {
+        const std::string id = fresh_id("clip-path");
+        def(1, fmt::format("<clipPath id=\"{}\">", id));
+        def(2, fmt::format("<path d=\"{}\"{}/>", d, even_odd ? " clip-rule=\"evenodd\"" : ""));
+        def(1, "</clipPath>");
+        return fmt::format(" clip-path=\"url(#{})\"", id);
+    }
+    // Outside: everything but the object's own area, over the stroke's reach.
+    const double join = stroke.join == LineJoin::Miter ? std::max(stroke.miter_limit, 1.0) : 1.0;
+    const double cap = stroke.cap == LineCap::Square ? std::sqrt(2.0) : 1.0;
+    const double grow = width / 2.0 * std::max(join, cap);
+    const tarnolite_geom::Rect reach = bounds.value_or(tarnolite_geom::Rect{}).inflate(grow, grow);
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (const Point p : {Point{reach.x0, reach.y0}, Point{reach.x1, reach.y0}, Point{reach.x1, reach.y1},
+                          Point{reach.x0, reach.y1}}) {
+        const Point q = xf * p;
+        x0 = std::min(x0, q.x);
+        y0 = std::min(y0, q.y);
+        x1 = std::max(x1, q.x);
+        y1 = std::max(y1, q.y);
+    }
+    x0 -= 1.0;
+    y0 -= 1.0;
+    x1 += 1.0;
+    y1 += 1.0;
+    if (opt.profile == Profile::Tiny12) {
+        const std::string id = fresh_id("clip-path");
+        def(1, fmt::format("<clipPath id=\"{}\">", id));
+        def(2, fmt::format("<path d=\"M{0} {1} H{2} V{3} H{0} Z {4}\" clip-rule=\"evenodd\"/>", num(x0), num(y0), num(x1),
+                           num(y1), d));
+        def(1, "</clipPath>");
+        return fmt::format(" clip-path=\"url(#{})\"", id);
+    }
+    const std::string id = fresh_id("mask");
+    def(1, fmt::format("<mask id=\"{}\" maskUnits=\"userSpaceOnUse\" color-interpolation=\"sRGB\" x=\"{}\" y=\"{}\" "
+                       "width=\"{}\" height=\"{}\">",
+                       id, num(x0), num(y0), num(x1 - x0), num(y1 - y0)));
+    def(2, fmt::format("<rect x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" fill=\"#fff\"/>", num(x0), num(y0),
+                       num(x1 - x0), num(y1 - y0)));
+    def(2, fmt::format("<path d=\"{}\" fill=\"#000\"{}/>", d, even_odd ? " fill-rule=\"evenodd\"" : ""));
+    def(1, "</mask>");
+    return fmt::format(" mask=\"url(#{})\"", id);
+}
+
 void Writer::shape(const Node& node, const std::string& d, FillRule rule,
-                   const std::optional<tarnolite_geom::Rect>& bounds) {
+                   const std::optional<tarnolite_geom::Rect>& bounds, bool closed) {
     // The items that paint anything, in painting order.
     std::vector<const tarnolite_doc::appearance::AppearanceItem*> kept;
     std::size_t fills = 0;
@@ -143,6 +220,9 @@ void Writer::shape(const Node& node, const std::string& d, FillRule rule,
             ++strokes;
         }
         kept.push_back(&item);
+        if (const auto* s = std::get_if<StrokeLayer>(&item)) {
+            group = group || plan_of(*s, closed).align != tarnolite_doc::appearance::StrokeAlign::Center;
+        }
         const auto& paint_of = tarnolite_doc::appearance::item_paint(item);
         group = group || raster_effect_in(tarnolite_doc::appearance::item_effects(item)) || is_freeform(paint_of);
         const auto blend = std::visit([](const auto& layer) { return layer.blend; }, item);
@@ -183,16 +263,28 @@ void Writer::shape(const Node& node, const std::string& d, FillRule rule,
     for (const auto* item : kept) {
         const std::uint32_t opened = open_filters(node, tarnolite_doc::appearance::item_effects(*item));
         Props props;
-        if (const auto* f = std::get_if<FillLayer>(item)) {
+        bool drawn = false;
+        if (const auto* f = std::get_if<FillLayer>(item); f && is_freeform(f->paint) && bounds) {
+            if (f->opacity < 1.0f) props.push_back({"opacity", fmt_num(f->opacity, 3)});
+            if (const auto name = blend_name(f->blend); !name.empty()) props.push_back({"mix-blend-mode", std::string(name)});
+            raster_paint(*f->paint.if_gradient(), *bounds, {d}, rule, props, {});
+            drawn = true;
+        } else if (f) {
             fill_props(*f, even_odd, bounds, props);
             if (const auto name = blend_name(f->blend); !name.empty()) props.push_back({"mix-blend-mode", std::string(name)});
         } else {
             const auto& s = std::get<StrokeLayer>(*item);
+            const StrokePlan plan = plan_of(s, closed);
             props.push_back({"fill", "none"});
-            stroke_props(s, s.width, stroke_box(s), props);
+            stroke_props(s, plan.width, stroke_box(s), props);
             if (const auto name = blend_name(s.blend); !name.empty()) props.push_back({"mix-blend-mode", std::string(name)});
+            if (plan.align != tarnolite_doc::appearance::StrokeAlign::Center) {
+                const std::string cut = align_attr(s, plan.width, plan.align, d, rule, bounds);
+                line(fmt::format("<path d=\"{}\"{}{}/>", d, attrs(props), cut));
+                drawn = true;
+            }
         }
-        line(fmt::format("<path d=\"{}\"{}/>", d, attrs(props)));
+        if (!drawn) line(fmt::format("<path d=\"{}\"{}/>", d, attrs(props)));
         for (std::uint32_t i = 0; i < opened; ++i) {
             --depth;
             line("</g>");

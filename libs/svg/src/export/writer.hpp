@@ -91,8 +91,15 @@ public:
     // ---- shapes and paints
     std::string path_d(const std::vector<tarnolite_geom::path::SubPath>& subpaths) const;
     void path_d_into(std::string& out, const std::vector<tarnolite_geom::path::SubPath>& subpaths) const;
+    // `closed`: the last subpath written closes the path (aligned strokes
+    // are cut back to their side only then).
     void shape(const tarnolite_doc::node::Node& node, const std::string& d,
-               tarnolite_geom::path::FillRule rule, const std::optional<tarnolite_geom::Rect>& bounds);
+               tarnolite_geom::path::FillRule rule, const std::optional<tarnolite_geom::Rect>& bounds, bool closed);
+    // The clip or mask attribute that cuts a stroke drawn at `width` back to
+    // the inside or the outside of the path `d`.
+    std::string align_attr(const tarnolite_doc::appearance::StrokeLayer& stroke, double width,
+                           tarnolite_doc::appearance::StrokeAlign align, const std::string& d,
+                           tarnolite_geom::path::FillRule rule, const std::optional<tarnolite_geom::Rect>& bounds);
     std::string paint(const tarnolite_color::Paint& paint, const std::optional<tarnolite_geom::Rect>& box);
     void fill_props(const tarnolite_doc::appearance::FillLayer& fill, bool even_odd,
                     const std::optional<tarnolite_geom::Rect>& box, Props& out);
@@ -110,6 +117,11 @@ public:
     std::optional<std::string> image_href(const std::string& key, const std::optional<tarnolite_doc::links::LinkInfo>& link);
     std::string blob_href(const tarnolite_doc::ImageBlob& blob);
     void share_images(const tarnolite_doc::node::Node& expansion);
+    // A freeform gradient as a PNG of its colour field over the bounds
+    // (document space), clipped to the path texts (output space).
+    void raster_paint(const tarnolite_color::gradient::GradientPaint& paint, const tarnolite_geom::Rect& bounds,
+                      const std::vector<std::string>& paths, tarnolite_geom::path::FillRule rule, const Props& props,
+                      std::string_view extra);
 
     // ---- symbols, masks, knockout
     void symbol_instance(const tarnolite_doc::node::Node& node);
