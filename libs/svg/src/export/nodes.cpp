@@ -34,6 +34,19 @@ bool has_anchor(const tarnolite_geom::path::PathData& path) {
     return false;
 }
 
+// Only gradients and aligned strokes are placed by the object's bounds;
+// measuring them for every plain path would cost more than writing it.
+std::optional<tarnolite_geom::Rect> bounds_if_needed(const Node& n) {
+    for (const auto& item : n.appearance.items) {
+        bool needed = tarnolite_doc::appearance::item_paint(item).if_gradient() != nullptr;
+        if (const auto* s = std::get_if<tarnolite_doc::appearance::StrokeLayer>(&item)) {
+            needed = needed || s->align != tarnolite_doc::appearance::StrokeAlign::Center;
+        }
+        if (needed) return n.geometric_bounds();
+    }
+    return std::nullopt;
+}
+
 // Whether the last subpath with anchors is closed.
 bool last_closed(const tarnolite_geom::path::PathData& path) {
     for (auto it = path.subpaths.rbegin(); it != path.subpaths.rend(); ++it) {
@@ -111,7 +124,7 @@ void Writer::node_body(const Node& n) {
         case KindTag::Path: {
             const auto& path = *n.kind.get_if<NodeKind::Path>();
             if (path.guide || !has_anchor(path.path)) return;
-            shape(n, path_d(path.path.subpaths), path.rule, n.geometric_bounds(), last_closed(path.path));
+            shape(n, path_d(path.path.subpaths), path.rule, bounds_if_needed(n), last_closed(path.path));
             return;
         }
         case KindTag::Compound: {
@@ -129,7 +142,7 @@ void Writer::node_body(const Node& n) {
                 any = true;
             }
             if (!any) return;
-            shape(n, d, compound.rule, n.geometric_bounds(), closed);
+            shape(n, d, compound.rule, bounds_if_needed(n), closed);
             return;
         }
         case KindTag::Text: warn(TEXT_LEFT_OUT); return;

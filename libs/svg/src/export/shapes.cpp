@@ -21,7 +21,10 @@ using tarnolite_geom::path::FillRule;
 
 namespace {
 
-bool retracted(Point handle, Point anchor) { return std::hypot(handle.x - anchor.x, handle.y - anchor.y) <= 1e-9; }
+bool retracted(Point handle, Point anchor) {
+    const double dx = handle.x - anchor.x, dy = handle.y - anchor.y;
+    return dx * dx + dy * dy <= 1e-18;
+}
 
 bool raster_effect_in(const std::vector<tarnolite_doc::appearance::Effect>& effects) {
     for (const auto& e : effects) {
@@ -254,7 +257,17 @@ void Writer::shape(const Node& node, const std::string& d, FillRule rule,
             props.push_back({"paint-order", "stroke"});
         }
         for (auto& p : transparency(node)) props.push_back(std::move(p));
-        line(fmt::format("<path{} d=\"{}\"{}/>", id_attr(node), d, attrs(props)));
+        // The commonest element of all, assembled in place.
+        const std::string a = attrs(props);
+        if (!opt.minify) body.append(2 * static_cast<std::size_t>(depth), ' ');
+        body += "<path";
+        body += id_attr(node);
+        body += " d=\"";
+        body += d;
+        body += '"';
+        body += a;
+        body += "/>";
+        if (!opt.minify) body.push_back('\n');
         return;
     }
 

@@ -166,6 +166,15 @@ std::string declarations(const Props& props) {
     return out;
 }
 
+// Most values hold nothing to escape: they are appended as they are.
+void append_escaped(std::string& out, std::string_view value) {
+    if (value.find_first_of("&<>\"'") == std::string_view::npos) {
+        out.append(value);
+    } else {
+        out += xml_escape(value);
+    }
+}
+
 constexpr std::string_view TINY_NO_STYLE =
     "SVG Tiny 1.2 has no style sheets: blend modes, isolation and font features are left out";
 
@@ -199,7 +208,7 @@ std::string Writer::attrs(const Props& props) {
             out.push_back(' ');
             out.append(p.name);
             out += "=\"";
-            out += xml_escape(p.value);
+            append_escaped(out, p.value);
             out.push_back('"');
         }
         if (dropped) warn(TINY_NO_STYLE);
