@@ -151,6 +151,28 @@ TEST(SvgExportOracle, OurReaderDrawsTheSameAndKeepsTheStructure) {
         const auto& layers = back->document.layers;
         ASSERT_GE(layers.size(), 1u);
         EXPECT_EQ(layers.front()->name, std::optional<std::string>("Art"));
+        if (m.profile == Profile::Tiny12) continue;
+        // Clip groups, masks with their flags, symbol instances and the
+        // gradient's midpoint come back as what they were.
+        std::size_t clips = 0, masks = 0, instances = 0;
+        std::optional<float> midpoint;
+        layers.front()->walk([&](const Node& n) {
+            if (const auto* g = n.kind.get_if<NodeKind::Group>(); g && g->clip) ++clips;
+            if (n.mask && n.mask->clip && !n.mask->invert) ++masks;
+            if (n.kind.get_if<NodeKind::SymbolInstance>()) ++instances;
+            for (const auto& item : n.appearance.items) {
+                if (const auto* gp = tarnolite_doc::appearance::item_paint(item).if_gradient(); gp && !gp->gradient.stops.empty()) {
+                    midpoint = gp->gradient.stops.front().midpoint;
+                }
+            }
+        });
+        EXPECT_EQ(clips, 1u);
+        // The masked square, and the knockout group's one mask (a knockout
+        // group comes back as groups masked by its shapes).
+        EXPECT_EQ(masks, 2u);
+        EXPECT_EQ(instances, 2u);
+        ASSERT_TRUE(midpoint);
+        EXPECT_NEAR(*midpoint, 0.3f, 1e-4);
     }
 }
 
