@@ -9,6 +9,7 @@
 #include "tarnolite/geom/shapes.hpp"
 #include "tarnolite/svg/editing.hpp"
 #include "tarnolite/svg/export.hpp"
+#include "tarnolite/svg/reuse.hpp"
 #include "tarnolite/svg/xml.hpp"
 #include "tarnolite/testing/doc.hpp"
 
@@ -476,6 +477,50 @@ TEST(SvgWriter, SymbolsUsedOrWrittenInPlace) {
 
     o.profile = Profile::Tiny12;
     EXPECT_EQ(export_text(doc, o).find("<use"), std::string::npos);
+}
+
+TEST(SvgWriter, ReuseFlagsOfSymbolArt) {
+    using tarnolite_doc::appearance::Effect;
+    using tarnolite_doc::appearance::StrokeLayer;
+    struct Row {
+        std::string_view what;
+        std::function<void(Node&)> change;
+        std::array<bool, 3> flags;
+    };
+    const Row rows[] = {
+        {"filled paths", [](Node&) {}, {true, true, true}},
+        {"a visible stroke", [](Node& n) { n.appearance.items.push_back(StrokeLayer::with(rgb(0, 0, 0), 1.0)); },
+         {true, true, false}},
+        {"a brushed stroke",
+         [](Node& n) {
+             StrokeLayer s = StrokeLayer::with(rgb(0, 0, 0), 1.0);
+             s.brush = "Charcoal";
+             n.appearance.items.push_back(s);
+         },
+         {true, false, false}},
+        {"a hidden stroke",
+         [](Node& n) {
+             StrokeLayer s = StrokeLayer::with(rgb(0, 0, 0), 1.0);
+             s.visible = false;
+             n.appearance.items.push_back(s);
+         },
+         {true, true, true}},
+        {"a visible shadow", [](Node& n) { n.appearance.effects.push_back(Effect{"stylize.dropShadow", {}, true}); },
+         {true, false, false}},
+        {"a hidden shadow", [](Node& n) { n.appearance.effects.push_back(Effect{"stylize.dropShadow", {}, false}); },
+         {true, true, true}},
+        {"a pattern fill", [](Node& n) { n.appearance.set_fill(Paint::pattern("Dots")); }, {false, false, false}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.what));
+        Node inner = box(3, 0, 0, 1, 1, Appearance::basic(rgb(0, 0, 0), Paint::none(), 0));
+        r.change(inner);
+        const Node art = tarnolite_testing::group(2, {share(box(4, 0, 0, 1, 1, Appearance::basic(rgb(1, 0, 0), Paint::none(), 0))),
+                                                      share(inner)});
+        std::array<bool, 3> flags{true, true, true};
+        exporter::Reuse::scan(flags, {}, art, 0);
+        EXPECT_EQ(flags, r.flags);
+    }
 }
 
 TEST(SvgWriter, SymbolsNestedTenDeepStopAtNine) {
