@@ -15,6 +15,8 @@
 
 #include "tarnolite/codec/decode_image.hpp"
 #include "tarnolite/doc/document.hpp"
+#include "tarnolite/doc/pattern_def.hpp"
+#include "tarnolite/render/encode/png.hpp"
 #include "tarnolite/render/renderer.hpp"
 #include "tarnolite/svg/export.hpp"
 #include "tarnolite/svg/import.hpp"
@@ -91,6 +93,29 @@ Document rich() {
                                             share(instance(8, "Dot", tarnolite_geom::Affine::translate({40, 55}))),
                                             share(knock), share(shaded), share(ring)},
                                         "Art");
+    // A pattern of dots, and a 2 × 2 embedded picture scaled up.
+    doc.patterns.push_back(tarnolite_doc::pattern::PatternDef::with_art(
+        "Dots", {share(Node::path(NodeId{60}, tarnolite_geom::shapes::ellipse({0, 0, 4, 4}),
+                                  Appearance::basic(rgb(0.8f, 0.1f, 0.6f), Paint::none(), 0)))}));
+    doc.patterns.back().tile = {0, 0, 8, 8};
+    Node dotted = box(14, 102, 72, 118, 118, Appearance::basic(Paint::pattern("Dots"), Paint::none(), 0));
+    const std::vector<std::uint8_t> px{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 0, 255};
+    auto png = tarnolite_render::encode::png::encode(px, 2, 2, {});
+    tarnolite_doc::ImageBlob blob;
+    blob.mime = "image/png";
+    blob.data = std::make_shared<const std::vector<std::uint8_t>>(png ? *png : std::vector<std::uint8_t>{});
+    doc.images.insert_or_assign("img-quad", blob);
+    Node picture;
+    picture.id = NodeId{15};
+    tarnolite_doc::node::ImageObject image;
+    image.key = "img-quad";
+    image.width = 2;
+    image.height = 2;
+    image.xf = tarnolite_geom::Affine{10, 0, 0, 10, 175, 5};
+    picture.kind.value = tarnolite_doc::Boxed<tarnolite_doc::node::ImageObject>(image);
+    art.kind.get_if<NodeKind::Layer>()->children.push_back(share(dotted));
+    art.kind.get_if<NodeKind::Layer>()->children.push_back(share(picture));
+
     Node hidden = tarnolite_testing::layer(20, {share(box(21, 0, 0, 200, 120, Appearance::basic(rgb(0, 0, 0), Paint::none(), 0)))}, "Hidden");
     hidden.visible = false;
     doc.layers.push_back(share(art));
