@@ -92,6 +92,19 @@ TEST_F(Cuts, ParametersAndTargetsAreCheckedFirst) {
     select({NodeId{6}});
     EXPECT_EQ(failure("path.lineCut", {{"from", {0, 0}}, {"to", {1, 0}}}),
               "invalid parameters for `path.lineCut`: select paths or compound paths");
+    // A locked path and a path in a hidden group are no targets either.
+    ASSERT_TRUE(s.edit_with("Lock", [&](Document& d, auto&) -> EngineResult<void> {
+        Node locked = rect(20, 0, 0, 10, 10);
+        locked.locked = true;
+        Node hidden = group(21, {share(rect(22, 0, 0, 10, 10))});
+        hidden.visible = false;
+        TARNOLITE_TRY(d.insert(NodeId{1}, 0, locked));
+        TARNOLITE_TRY(d.insert(NodeId{1}, 0, hidden));
+        return {};
+    }));
+    select({NodeId{20}, NodeId{21}});
+    EXPECT_EQ(failure("path.lineCut", {{"from", {0, 5}}, {"to", {10, 5}}}),
+              "invalid parameters for `path.lineCut`: select paths or compound paths");
     // A handle that is not finite refuses the run (the anchors alone are fine).
     ASSERT_TRUE(s.edit_with("Paste", [&](Document& d, auto&) -> EngineResult<void> {
         Node bad = rect(10, 0, 0, 5, 5);
