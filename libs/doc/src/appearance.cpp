@@ -81,12 +81,12 @@ StrokeLayer* Appearance::stroke_at_mut(std::optional<std::size_t> index) {
     return layer_at<StrokeLayer>(items, index);
 }
 
-bool Appearance::item_of_kind(std::optional<std::size_t> index, bool fill) const {
-    return index && *index < items.size() && is_fill(items[*index]) == fill;
+bool Appearance::item_of_kind(std::optional<std::size_t> index, PaintSide side) const {
+    return index && *index < items.size() && is_fill(items[*index]) == (side == PaintSide::Fill);
 }
 
-const Paint* Appearance::paint_at(std::optional<std::size_t> index, bool fill) const {
-    if (fill) {
+const Paint* Appearance::paint_at(std::optional<std::size_t> index, PaintSide side) const {
+    if (side == PaintSide::Fill) {
         const FillLayer* f = layer_at<FillLayer>(items, index);
         return f ? &f->paint : nullptr;
     }
@@ -151,8 +151,8 @@ bool Appearance::set_stroke_at(std::optional<std::size_t> index, Paint paint) {
     return true;
 }
 
-bool Appearance::set_paint_at(std::optional<std::size_t> index, bool fill, Paint paint) {
-    return fill ? set_fill_at(index, std::move(paint)) : set_stroke_at(index, std::move(paint));
+bool Appearance::set_paint_at(std::optional<std::size_t> index, PaintSide side, Paint paint) {
+    return side == PaintSide::Fill ? set_fill_at(index, std::move(paint)) : set_stroke_at(index, std::move(paint));
 }
 
 // ---- looks

@@ -67,12 +67,12 @@ std::optional<tarnolite_geom::Rect> Document::art_bounds() const {
     return acc;
 }
 
-std::optional<tarnolite_geom::Rect> Document::bounds_of(std::span<const NodeId> ids, bool visual) const {
+std::optional<tarnolite_geom::Rect> Document::bounds_of(std::span<const NodeId> ids, BoundsKind kind) const {
     std::optional<tarnolite_geom::Rect> acc;
     for (NodeId id : ids) {
         const Node* n = node(id);
         if (!n) continue;
-        node::union_into(acc, visual ? n->visual_bounds() : n->geometric_bounds());
+        node::union_into(acc, kind == BoundsKind::Visual ? n->visual_bounds() : n->geometric_bounds());
     }
     return acc;
 }

@@ -35,7 +35,8 @@ double half_larger(double w, double h) {
 
 }  // namespace
 
-std::optional<PaintProxy> Node::proxy_paint(bool stroke, std::optional<std::size_t> item) const {
+std::optional<PaintProxy> Node::proxy_paint(PaintSide side, std::optional<std::size_t> item) const {
+    const bool stroke = side == PaintSide::Stroke;
     auto item_proxy = [&](const appearance::AppearanceItem& it) {
         PaintProxy p;
         p.paint = &appearance::item_paint(it);
@@ -62,8 +63,8 @@ std::optional<PaintProxy> Node::proxy_paint(bool stroke, std::optional<std::size
     return std::nullopt;
 }
 
-std::optional<GradientProxy> Node::proxy_gradient(bool stroke, std::optional<std::size_t> item) const {
-    const auto proxy = proxy_paint(stroke, item);
+std::optional<GradientProxy> Node::proxy_gradient(PaintSide side, std::optional<std::size_t> item) const {
+    const auto proxy = proxy_paint(side, item);
     if (!proxy) return std::nullopt;
     const auto* g = proxy->paint->if_gradient();
     if (!g) return std::nullopt;
@@ -92,8 +93,8 @@ std::optional<GradientProxy> Node::proxy_gradient(bool stroke, std::optional<std
     return out;
 }
 
-std::optional<FreeformProxy> Node::proxy_freeform(bool stroke, std::optional<std::size_t> item) const {
-    const auto proxy = proxy_paint(stroke, item);
+std::optional<FreeformProxy> Node::proxy_freeform(PaintSide side, std::optional<std::size_t> item) const {
+    const auto proxy = proxy_paint(side, item);
     if (!proxy) return std::nullopt;
     const auto* g = proxy->paint->if_gradient();
     if (!g || g->gradient.kind != GradientKind::Freeform) return std::nullopt;

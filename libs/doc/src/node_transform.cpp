@@ -161,7 +161,8 @@ void Node::transform_scaled(const Affine& a, const ScaleOptions& options) {
     if (mask && mask->linked && mask->art) make_mut(mask->art).transform_scaled(a, options);
 }
 
-std::optional<tarnolite_geom::Rect> Node::bounds_in(const Affine& a, bool visual) const {
+std::optional<tarnolite_geom::Rect> Node::bounds_in(const Affine& a, BoundsKind kind) const {
+    bool visual = kind == BoundsKind::Visual;
     const Node* n = this;
     while (const auto* g = n->kind.get_if<NodeKind::Group>()) {
         if (g->clip) {
@@ -172,7 +173,7 @@ std::optional<tarnolite_geom::Rect> Node::bounds_in(const Affine& a, bool visual
             continue;
         }
         std::optional<tarnolite_geom::Rect> acc;
-        for (const auto& c : g->children) union_into(acc, c->bounds_in(a, visual));
+        for (const auto& c : g->children) union_into(acc, c->bounds_in(a, bounds_kind(visual)));
         if (!acc) return std::nullopt;
         return visual ? grow(*acc, n->own_stroke_reach()) : *acc;
     }

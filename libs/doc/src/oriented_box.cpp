@@ -42,7 +42,7 @@ Affine OrientedBox::conjugate(const Affine& local) const {
     return to_document() * local * to_frame();
 }
 
-std::optional<OrientedBox> oriented_bounds(const Document& doc, std::span<const node::NodeId> ids, bool visual) {
+std::optional<OrientedBox> oriented_bounds(const Document& doc, std::span<const node::NodeId> ids, BoundsKind kind) {
     std::vector<const node::Node*> nodes;
     nodes.reserve(ids.size());
     for (node::NodeId id : ids) {
@@ -59,10 +59,10 @@ std::optional<OrientedBox> oriented_bounds(const Document& doc, std::span<const 
     OrientedBox box{{}, angle};
     std::optional<tarnolite_geom::Rect> acc;
     if (angle == 0.0) {
-        for (const node::Node* n : nodes) node::union_into(acc, visual ? n->visual_bounds() : n->geometric_bounds());
+        for (const node::Node* n : nodes) node::union_into(acc, kind == BoundsKind::Visual ? n->visual_bounds() : n->geometric_bounds());
     } else {
         const Affine into = box.to_frame();
-        for (const node::Node* n : nodes) node::union_into(acc, n->bounds_in(into, visual));
+        for (const node::Node* n : nodes) node::union_into(acc, n->bounds_in(into, kind));
     }
     if (!acc) return std::nullopt;
     box.rect = *acc;

@@ -81,13 +81,13 @@ TEST(Appearance, TopmostFillAndStroke) {
     EXPECT_EQ(a.fill_at_mut(9), nullptr);
     EXPECT_EQ(a.stroke_at(1)->width, 2.0);
     EXPECT_EQ(a.stroke_at(std::nullopt)->width, 3.0);
-    EXPECT_EQ(a.paint_at(2, true), &std::get<FillLayer>(a.items[2]).paint);
-    EXPECT_EQ(a.paint_at(2, false), nullptr);
-    EXPECT_EQ(a.paint_at(std::nullopt, false), &std::get<StrokeLayer>(a.items[3]).paint);
-    EXPECT_TRUE(a.item_of_kind(0, true));
-    EXPECT_FALSE(a.item_of_kind(0, false));
-    EXPECT_FALSE(a.item_of_kind(7, true));
-    EXPECT_FALSE(a.item_of_kind(std::nullopt, true));
+    EXPECT_EQ(a.paint_at(2, PaintSide::Fill), &std::get<FillLayer>(a.items[2]).paint);
+    EXPECT_EQ(a.paint_at(2, PaintSide::Stroke), nullptr);
+    EXPECT_EQ(a.paint_at(std::nullopt, PaintSide::Stroke), &std::get<StrokeLayer>(a.items[3]).paint);
+    EXPECT_TRUE(a.item_of_kind(0, PaintSide::Fill));
+    EXPECT_FALSE(a.item_of_kind(0, PaintSide::Stroke));
+    EXPECT_FALSE(a.item_of_kind(7, PaintSide::Fill));
+    EXPECT_FALSE(a.item_of_kind(std::nullopt, PaintSide::Fill));
 
     std::get<StrokeLayer>(a.items[3]).paint = Paint::none();
     EXPECT_EQ(a.stroke_width(), 0.0);
@@ -121,10 +121,10 @@ TEST(Appearance, SettingPaints) {
     const Appearance before = a;
     EXPECT_FALSE(a.set_fill_at(1, blue()));
     EXPECT_FALSE(a.set_fill_at(5, blue()));
-    EXPECT_FALSE(a.set_paint_at(0, false, blue()));
+    EXPECT_FALSE(a.set_paint_at(0, PaintSide::Stroke, blue()));
     EXPECT_EQ(a, before);
     EXPECT_TRUE(a.set_stroke_at(1, blue()));
-    EXPECT_TRUE(a.set_paint_at(std::nullopt, true, blue()));
+    EXPECT_TRUE(a.set_paint_at(std::nullopt, PaintSide::Fill, blue()));
     EXPECT_EQ(a.fill_paint(), blue());
     EXPECT_EQ(a.stroke_paint(), blue());
 }

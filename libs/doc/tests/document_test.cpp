@@ -353,10 +353,10 @@ TEST(Queries, VisibilitySelectableBoundsOrder) {
     EXPECT_EQ(raw(doc.art_on_artboard({0, 0, 1, 1}, true)), (std::vector<std::uint64_t>{41, 51}));
 
     const NodeId ids[] = {NodeId{15}, NodeId{999}};
-    EXPECT_EQ(doc.bounds_of(ids, false), (Rect{10, 10, 20, 20}));
-    EXPECT_EQ(doc.bounds_of({}, false), std::nullopt);
+    EXPECT_EQ(doc.bounds_of(ids, BoundsKind::Geometric), (Rect{10, 10, 20, 20}));
+    EXPECT_EQ(doc.bounds_of({}, BoundsKind::Geometric), std::nullopt);
     doc.node_mut(NodeId{15})->appearance.items.emplace_back(stroke(2));
-    EXPECT_EQ(doc.bounds_of(ids, true), (Rect{9, 9, 21, 21}));
+    EXPECT_EQ(doc.bounds_of(ids, BoundsKind::Visual), (Rect{9, 9, 21, 21}));
     EXPECT_EQ(doc.art_bounds(), (Rect{0, 0, 50, 50}));
     Document blank = Document::create(1, 1);
     EXPECT_EQ(blank.art_bounds(), std::nullopt);

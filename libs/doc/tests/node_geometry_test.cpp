@@ -228,12 +228,12 @@ TEST(NodeTransform, KindsMasksAndBoundsIn) {
     // bounds_in measures without changing anything.
     const Node square = rect_path(1, 0, 0, 10, 10);
     const double h = 10 * std::sqrt(2.0);
-    expect_rect(square.bounds_in(Affine::rotate(std::numbers::pi / 4), false), Rect{-h / 2, 0, h / 2, h}, 1e-9);
+    expect_rect(square.bounds_in(Affine::rotate(std::numbers::pi / 4), BoundsKind::Geometric), Rect{-h / 2, 0, h / 2, h}, 1e-9);
     expect_rect(square.geometric_bounds(), Rect{0, 0, 10, 10});
     Node inner = group(2, {share(rect_path(3, 0, 0, 10, 10))});
     inner.appearance.items.emplace_back(stroke(4));
     const Node clip = group(1, {share(inner)}, true);
-    expect_rect(clip.bounds_in(Affine::identity(), true), Rect{0, 0, 10, 10});
+    expect_rect(clip.bounds_in(Affine::identity(), BoundsKind::Visual), Rect{0, 0, 10, 10});
 }
 
 TEST(PaintProxy, ItemsRectsAndGradients) {
@@ -242,25 +242,25 @@ TEST(PaintProxy, ItemsRectsAndGradients) {
     auto f2 = fill();
     f2.opacity = 0.5f;
     n.appearance.items = {f1, stroke(4), f2};
-    auto paint_at = [&](bool s, std::optional<std::size_t> i) { return n.proxy_paint(s, i)->paint; };
+    auto paint_at = [&](PaintSide s, std::optional<std::size_t> i) { return n.proxy_paint(s, i)->paint; };
     const auto& items = n.appearance.items;
-    EXPECT_EQ(paint_at(false, std::nullopt), &appearance::item_paint(items[2]));
-    EXPECT_EQ(paint_at(false, 0), &appearance::item_paint(items[0]));
-    EXPECT_EQ(paint_at(false, 1), &appearance::item_paint(items[2]));
-    EXPECT_EQ(paint_at(false, 7), &appearance::item_paint(items[2]));
-    EXPECT_EQ(paint_at(true, 0), &appearance::item_paint(items[1]));
-    expect_rect(n.proxy_paint(true, std::nullopt)->rect, Rect{-2, -2, 102, 52});
-    expect_rect(n.proxy_paint(false, std::nullopt)->rect, Rect{0, 0, 100, 50});
-    EXPECT_FALSE(rect_path(1, 0, 0, 1, 1).proxy_paint(true, 0));
+    EXPECT_EQ(paint_at(PaintSide::Fill, std::nullopt), &appearance::item_paint(items[2]));
+    EXPECT_EQ(paint_at(PaintSide::Fill, 0), &appearance::item_paint(items[0]));
+    EXPECT_EQ(paint_at(PaintSide::Fill, 1), &appearance::item_paint(items[2]));
+    EXPECT_EQ(paint_at(PaintSide::Fill, 7), &appearance::item_paint(items[2]));
+    EXPECT_EQ(paint_at(PaintSide::Stroke, 0), &appearance::item_paint(items[1]));
+    expect_rect(n.proxy_paint(PaintSide::Stroke, std::nullopt)->rect, Rect{-2, -2, 102, 52});
+    expect_rect(n.proxy_paint(PaintSide::Fill, std::nullopt)->rect, Rect{0, 0, 100, 50});
+    EXPECT_FALSE(rect_path(1, 0, 0, 1, 1).proxy_paint(PaintSide::Stroke, 0));
 
     Node empty = group(1, {});
     empty.appearance.items = {stroke(6)};
-    expect_rect(empty.proxy_paint(true, std::nullopt)->rect, Rect{-3, -3, 3, 3});
+    expect_rect(empty.proxy_paint(PaintSide::Stroke, std::nullopt)->rect, Rect{-3, -3, 3, 3});
 
     Node text = text_node(1, {});
     text.appearance.items = {fill()};
-    EXPECT_FALSE(text.proxy_paint(false, std::nullopt));
-    EXPECT_TRUE(text.proxy_paint(false, 0));
+    EXPECT_FALSE(text.proxy_paint(PaintSide::Fill, std::nullopt));
+    EXPECT_TRUE(text.proxy_paint(PaintSide::Fill, 0));
 
     struct Row {
         tarnolite_color::gradient::GradientKind kind;
@@ -282,15 +282,15 @@ TEST(PaintProxy, ItemsRectsAndGradients) {
         appearance::FillLayer f;
         f.paint = tarnolite_color::Paint::gradient(gp);
         g.appearance.items = {f};
-        const auto proxy = g.proxy_gradient(false, std::nullopt);
+        const auto proxy = g.proxy_gradient(PaintSide::Fill, std::nullopt);
         ASSERT_TRUE(proxy);
         EXPECT_NEAR(proxy->geom.start.x, row.start.x, 1e-9);
         EXPECT_NEAR(proxy->geom.start.y, row.start.y, 1e-9);
         EXPECT_NEAR(proxy->geom.end.x, row.end.x, 1e-9);
         EXPECT_NEAR(proxy->geom.end.y, row.end.y, 1e-9);
-        EXPECT_FALSE(g.proxy_freeform(false, std::nullopt));
+        EXPECT_FALSE(g.proxy_freeform(PaintSide::Fill, std::nullopt));
     }
-    EXPECT_FALSE(n.proxy_gradient(false, std::nullopt));
+    EXPECT_FALSE(n.proxy_gradient(PaintSide::Fill, std::nullopt));
 
     // Pinning: a gradient stroke of width 10 on (0, 0)-(100, 100).
     Node p = rect_path(1, 0, 0, 100, 100);

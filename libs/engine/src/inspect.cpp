@@ -379,7 +379,7 @@ json document_opts(const Session& session, const SummaryOptions& options) {
     out["redo"] = std::move(redo);
     out["revision"] = state->revision;
     out["selection"] = ids_json(ids);
-    out["selectionBounds"] = rect_json(doc.bounds_of(ids, false));
+    out["selectionBounds"] = rect_json(doc.bounds_of(ids, tarnolite_doc::BoundsKind::Geometric));
     out["selectionRotation"] = number(selection_rotation(doc, ids));
     out["target"] = optional_id(state->selection.target);
     out["title"] = state->title();

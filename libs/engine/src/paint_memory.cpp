@@ -14,6 +14,7 @@
 namespace tarnolite_engine {
 
 using tarnolite_color::Paint;
+using tarnolite_doc::PaintSide;
 using tarnolite_doc::appearance::Appearance;
 using tarnolite_doc::appearance::FillLayer;
 using tarnolite_doc::appearance::StrokeLayer;
@@ -41,13 +42,15 @@ const AppearanceFocus* applying_focus(const Session& session) {
 // The item index at which the focus shows `object`: the focus applies, the
 // index lies within the focused object's and this object's items, and the
 // item there is of the wanted kind.
-std::optional<std::size_t> focus_item_on(const Session& session, const Node& object, bool stroke) {
+std::optional<std::size_t> focus_item_on(const Session& session, const Node& object, PaintSide side) {
     const AppearanceFocus* focus = applying_focus(session);
     if (!focus) return std::nullopt;
     const Node* focused = session.active_doc()->document->node(focus->targets.front());
     const std::size_t index = focus->item;
     if (index >= focused->appearance.items.size() || index >= object.appearance.items.size()) return std::nullopt;
-    if (tarnolite_doc::appearance::is_stroke(object.appearance.items[index]) != stroke) return std::nullopt;
+    if (tarnolite_doc::appearance::is_stroke(object.appearance.items[index]) != (side == PaintSide::Stroke)) {
+        return std::nullopt;
+    }
     return index;
 }
 
@@ -92,14 +95,14 @@ std::optional<std::size_t> Session::appearance_item() const {
     return focus->item;
 }
 
-std::optional<ProxySource> Session::proxy_source(bool stroke) const {
+std::optional<ProxySource> Session::proxy_source(PaintSide side) const {
     const DocState* state = active_doc();
     if (!state) return std::nullopt;
     const auto targets = proxy_targets(state->selection);
     if (targets.empty()) return std::nullopt;
     const Node* object = state->document->node(targets.front());
     if (!object) return std::nullopt;
-    if (const auto item = focus_item_on(*this, *object, stroke)) return ProxySource{object->id, item};
+    if (const auto item = focus_item_on(*this, *object, side)) return ProxySource{object->id, item};
     std::vector<const Node*> painted;
     cmd::paint::painted(*object, true, painted);
     if (painted.empty()) return std::nullopt;
@@ -107,13 +110,13 @@ std::optional<ProxySource> Session::proxy_source(bool stroke) const {
 }
 
 ProxyPair Session::proxy_paints() const {
-    auto shown = [&](bool stroke) -> Paint {
-        const auto source = proxy_source(stroke);
+    auto shown = [&](PaintSide side) -> Paint {
+        const auto source = proxy_source(side);
         const Node* object = source ? active_doc()->document->node(source->object) : nullptr;
-        if (!object) return stroke ? paint_defaults.stroke : paint_defaults.fill;
-        return cmd::paint::proxy_paint(*object, stroke, source->item);
+        if (!object) return side == PaintSide::Stroke ? paint_defaults.stroke : paint_defaults.fill;
+        return cmd::paint::proxy_paint(*object, side, source->item);
     };
-    return ProxyPair{shown(false), shown(true)};
+    return ProxyPair{shown(PaintSide::Fill), shown(PaintSide::Stroke)};
 }
 
 MixedPair Session::proxy_mixed() const {
@@ -134,20 +137,20 @@ MixedPair DocState::proxy_mixed(bool focus_valid, std::size_t index) const {
             cmd::paint::painted(n, true, painted);
         });
     }
-    auto kind_mixed = [&](bool stroke) {
+    auto kind_mixed = [&](PaintSide side) {
         std::vector<Paint> paints;
         const bool through_item = focus_valid && !selected.empty() &&
                                   index < selected.front()->appearance.items.size() &&
                                   tarnolite_doc::appearance::is_stroke(selected.front()->appearance.items[index]) ==
-                                      stroke;
+                                      (side == PaintSide::Stroke);
         if (through_item) {
-            for (const Node* n : selected) paints.push_back(cmd::paint::proxy_paint(*n, stroke, index));
+            for (const Node* n : selected) paints.push_back(cmd::paint::proxy_paint(*n, side, index));
         } else {
-            for (const Node* n : painted) paints.push_back(cmd::paint::proxy_paint(*n, stroke, std::nullopt));
+            for (const Node* n : painted) paints.push_back(cmd::paint::proxy_paint(*n, side, std::nullopt));
         }
         return paints.size() > 1 && mixed(paints);
     };
-    return MixedPair{kind_mixed(false), kind_mixed(true)};
+    return MixedPair{kind_mixed(PaintSide::Fill), kind_mixed(PaintSide::Stroke)};
 }
 
 void Session::remember_paint(const Paint& paint) {
@@ -212,8 +215,8 @@ cmd::newart::NewArt Session::new_art_look(const Paint& fill, const Paint& stroke
         return look;
     }
     look.appearance = std::move(*base);
-    cmd::newart::repaint(look.appearance, true, fill);
-    cmd::newart::repaint(look.appearance, false, stroke);
+    cmd::newart::repaint(look.appearance, PaintSide::Fill, fill);
+    cmd::newart::repaint(look.appearance, PaintSide::Stroke, stroke);
     if (StrokeLayer* top = look.appearance.stroke_mut()) top->width = width;
     if (!(paint_defaults.from_selection && prefs.new_art_basic)) {
         look.opacity = paint_defaults.opacity;
@@ -271,7 +274,7 @@ std::optional<StrokeLayer> Session::shown_stroke() const {
     if (state->selection.ids.empty()) return new_art_stroke();
     const Node* object = state->document->node(state->selection.ids.front());
     if (!object) return std::nullopt;
-    if (const auto item = focus_item_on(*this, *object, true)) {
+    if (const auto item = focus_item_on(*this, *object, PaintSide::Stroke)) {
         return std::get<StrokeLayer>(object->appearance.items[*item]);
     }
     std::vector<const Node*> painted;

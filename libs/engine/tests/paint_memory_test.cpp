@@ -68,12 +68,12 @@ TEST_F(ProxyFixture, NothingSelectedShowsTheCurrentPaints) {
     EXPECT_EQ(shown.fill, solid(0, 1, 0));
     EXPECT_EQ(shown.stroke, s.paint_defaults.stroke);
     EXPECT_EQ(s.proxy_mixed(), MixedPair{});
-    EXPECT_FALSE(s.proxy_source(false));
+    EXPECT_FALSE(s.proxy_source(tarnolite_doc::PaintSide::Fill));
 }
 
 TEST_F(ProxyFixture, AGroupShowsItsFirstPaintedMemberAndComparesThemAll) {
     select({NodeId{5}});
-    EXPECT_EQ(s.proxy_source(false), (ProxySource{NodeId{2}, std::nullopt}));
+    EXPECT_EQ(s.proxy_source(tarnolite_doc::PaintSide::Fill), (ProxySource{NodeId{2}, std::nullopt}));
     EXPECT_EQ(s.proxy_paints().fill, solid(1, 0, 0, 0.5f));
     // Fills differ only by tint: not mixed; strokes black and blue: mixed.
     EXPECT_EQ(s.proxy_mixed(), (MixedPair{false, true}));
@@ -86,8 +86,8 @@ TEST_F(ProxyFixture, TheAppearanceFocusPicksTheItemForItsOwnKind) {
     select({NodeId{4}});
     s.paint_memory.appearance_focus = AppearanceFocus{state().uid, {NodeId{4}}, 1};
     EXPECT_EQ(s.appearance_item(), 1u);
-    EXPECT_EQ(s.proxy_source(true), (ProxySource{NodeId{4}, 1u}));
-    EXPECT_EQ(s.proxy_source(false), (ProxySource{NodeId{4}, std::nullopt})) << "item 1 is a stroke";
+    EXPECT_EQ(s.proxy_source(tarnolite_doc::PaintSide::Stroke), (ProxySource{NodeId{4}, 1u}));
+    EXPECT_EQ(s.proxy_source(tarnolite_doc::PaintSide::Fill), (ProxySource{NodeId{4}, std::nullopt})) << "item 1 is a stroke";
     EXPECT_EQ(s.shown_stroke(), std::get<StrokeLayer>(state().document->node(NodeId{4})->appearance.items[1]));
 
     // A focus chosen for other targets, or beyond the items, does not apply.
@@ -244,15 +244,15 @@ TEST(NewArt, RepaintKeepsAnEqualGradientsPlacement) {
     tarnolite_color::gradient::GradientPaint placed{tarnolite_color::gradient::Gradient::standard()};
     placed.geom = tarnolite_color::gradient::GradientGeom{{0, 0}, {1, 0}};
     Appearance a = Appearance::basic(Paint::gradient(placed), Paint::none(), 1.0);
-    cmd::newart::repaint(a, true, cmd::gradient::unplaced(Paint::gradient(placed)));
+    cmd::newart::repaint(a, tarnolite_doc::PaintSide::Fill, cmd::gradient::unplaced(Paint::gradient(placed)));
     EXPECT_EQ(a.fill()->paint, Paint::gradient(placed));
-    cmd::newart::repaint(a, true, solid(1, 0, 0));
+    cmd::newart::repaint(a, tarnolite_doc::PaintSide::Fill, solid(1, 0, 0));
     EXPECT_EQ(a.fill()->paint, solid(1, 0, 0));
 
     Appearance empty;
-    cmd::newart::repaint(empty, false, Paint::none());
+    cmd::newart::repaint(empty, tarnolite_doc::PaintSide::Stroke, Paint::none());
     EXPECT_TRUE(empty.items.empty());
-    cmd::newart::repaint(empty, false, solid(0, 0, 0));
+    cmd::newart::repaint(empty, tarnolite_doc::PaintSide::Stroke, solid(0, 0, 0));
     ASSERT_TRUE(empty.stroke());
     EXPECT_EQ(empty.stroke()->width, 1.0);
 }

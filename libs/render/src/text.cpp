@@ -93,7 +93,7 @@ std::optional<TextObject> inline_resolved(const tarnolite_doc::Document& doc, co
         const auto symbol = std::find_if(doc.symbols.begin(), doc.symbols.end(),
                                          [&](const auto& s) { return s.name == art->symbol; });
         if (symbol == doc.symbols.end() || !symbol->art) continue;
-        const auto bounds = symbol->art->bounds_in(tarnolite_doc::symbol_natural_xf(doc, art->symbol), false);
+        const auto bounds = symbol->art->bounds_in(tarnolite_doc::symbol_natural_xf(doc, art->symbol), tarnolite_doc::BoundsKind::Geometric);
         if (bounds == art->symbol_bounds) continue;
         if (!out) out = text;
         out->runs[i].inline_art->symbol_bounds = bounds;

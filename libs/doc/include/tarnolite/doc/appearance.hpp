@@ -21,6 +21,7 @@
 #include "tarnolite/color/blend/blend_mode.hpp"
 #include "tarnolite/color/paint.hpp"
 #include "tarnolite/doc/effect.hpp"
+#include "tarnolite/doc/sides.hpp"
 #include "tarnolite/doc/stroke.hpp"
 #include "tarnolite/geom/affine.hpp"
 #include "tarnolite/geom/rect.hpp"
@@ -84,8 +85,8 @@ struct Appearance {
     const StrokeLayer* stroke_at(std::optional<std::size_t> index) const;
     StrokeLayer* stroke_at_mut(std::optional<std::size_t> index);
     // Whether an index is given, in range, and holds a fill (`fill`) or a stroke.
-    bool item_of_kind(std::optional<std::size_t> index, bool fill) const;
-    const tarnolite_color::Paint* paint_at(std::optional<std::size_t> index, bool fill) const;
+    bool item_of_kind(std::optional<std::size_t> index, PaintSide side) const;
+    const tarnolite_color::Paint* paint_at(std::optional<std::size_t> index, PaintSide side) const;
     // Copies of the topmost fill's and stroke's paints; none without one.
     tarnolite_color::Paint fill_paint() const;
     tarnolite_color::Paint stroke_paint() const;
@@ -100,7 +101,7 @@ struct Appearance {
     // Without an index as set_fill; with one, only into a fill item there.
     bool set_fill_at(std::optional<std::size_t> index, tarnolite_color::Paint paint);
     bool set_stroke_at(std::optional<std::size_t> index, tarnolite_color::Paint paint);
-    bool set_paint_at(std::optional<std::size_t> index, bool fill, tarnolite_color::Paint paint);
+    bool set_paint_at(std::optional<std::size_t> index, PaintSide side, tarnolite_color::Paint paint);
 
     // ---- looks
     // The largest reach of the visible strokes with a paint; 0 without one.

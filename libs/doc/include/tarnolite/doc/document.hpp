@@ -51,6 +51,7 @@
 #include "tarnolite/doc/saved_selection.hpp"
 #include "tarnolite/doc/saved_view.hpp"
 #include "tarnolite/doc/setup.hpp"
+#include "tarnolite/doc/sides.hpp"
 #include "tarnolite/doc/shared_list.hpp"
 #include "tarnolite/doc/slices.hpp"
 #include "tarnolite/doc/symbol.hpp"
@@ -200,7 +201,7 @@ public:
     std::vector<node::NodeId> selectable_art() const;
     std::vector<node::NodeId> art_on_artboard(const tarnolite_geom::Rect& rect, bool include_hidden_locked) const;
     std::optional<tarnolite_geom::Rect> art_bounds() const;
-    std::optional<tarnolite_geom::Rect> bounds_of(std::span<const node::NodeId> ids, bool visual) const;
+    std::optional<tarnolite_geom::Rect> bounds_of(std::span<const node::NodeId> ids, BoundsKind kind) const;
     std::vector<node::NodeId> paint_order(std::vector<node::NodeId> ids) const;
 
     // ---- visitors and edit modes

@@ -40,6 +40,7 @@
 #include "tarnolite/doc/owned.hpp"
 #include "tarnolite/doc/perspective.hpp"
 #include "tarnolite/doc/shaper.hpp"
+#include "tarnolite/doc/sides.hpp"
 #include "tarnolite/doc/slices.hpp"
 #include "tarnolite/doc/trace_view.hpp"
 #include "tarnolite/geom/affine.hpp"
@@ -160,7 +161,7 @@ struct Node {
     // copied on write. The node itself must be exclusively owned.
     void transform_scaled(const tarnolite_geom::Affine& a, const ScaleOptions& options);
     // The bounds the node would have after `a`; the node is not changed.
-    std::optional<tarnolite_geom::Rect> bounds_in(const tarnolite_geom::Affine& a, bool visual) const;
+    std::optional<tarnolite_geom::Rect> bounds_in(const tarnolite_geom::Affine& a, BoundsKind kind) const;
 
     // ---- clip shapes
 
@@ -182,9 +183,9 @@ struct Node {
 
     // ---- paint proxies
 
-    std::optional<PaintProxy> proxy_paint(bool stroke, std::optional<std::size_t> item) const;
-    std::optional<GradientProxy> proxy_gradient(bool stroke, std::optional<std::size_t> item) const;
-    std::optional<FreeformProxy> proxy_freeform(bool stroke, std::optional<std::size_t> item) const;
+    std::optional<PaintProxy> proxy_paint(PaintSide side, std::optional<std::size_t> item) const;
+    std::optional<GradientProxy> proxy_gradient(PaintSide side, std::optional<std::size_t> item) const;
+    std::optional<FreeformProxy> proxy_freeform(PaintSide side, std::optional<std::size_t> item) const;
     void pin_gradients();
 };
 

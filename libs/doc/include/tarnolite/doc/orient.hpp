@@ -6,6 +6,7 @@
 #include <span>
 
 #include "tarnolite/doc/node_id.hpp"
+#include "tarnolite/doc/sides.hpp"
 #include "tarnolite/geom/affine.hpp"
 #include "tarnolite/geom/rect.hpp"
 
@@ -40,6 +41,6 @@ struct OrientedBox {
 // their bounding-box angles agree within 1e-6 degrees, else axis-aligned with
 // angle 0; visual or geometric bounds as asked. None when no object named
 // exists with bounds.
-std::optional<OrientedBox> oriented_bounds(const Document& doc, std::span<const node::NodeId> ids, bool visual);
+std::optional<OrientedBox> oriented_bounds(const Document& doc, std::span<const node::NodeId> ids, BoundsKind kind);
 
 }  // namespace tarnolite_doc::orient

@@ -26,6 +26,7 @@
 
 #include "tarnolite/doc/json_value.hpp"
 #include "tarnolite/doc/selection.hpp"
+#include "tarnolite/doc/sides.hpp"
 #include "tarnolite/doc/units.hpp"
 #include "tarnolite/engine/cmd/clipboard.hpp"
 #include "tarnolite/engine/cmd/recovery_state.hpp"
@@ -215,7 +216,7 @@ public:
     std::optional<std::size_t> appearance_item() const;
     // The object (and item) whose paint the Fill (stroke false) or Stroke
     // proxy shows.
-    std::optional<ProxySource> proxy_source(bool stroke) const;
+    std::optional<ProxySource> proxy_source(tarnolite_doc::PaintSide side) const;
     ProxyPair proxy_paints() const;
     MixedPair proxy_mixed() const;
     // Remembers a used paint: at once, or at the commit of an open gesture.

@@ -104,7 +104,7 @@ EngineResult<json> mirror_cut(const Command& command, const json& params) {
         } else {
             Session& session = command.session();
             const std::vector<tarnolite_doc::node::NodeId> roots = TARNOLITE_TRY(edit::selected_roots(session));
-            const auto box = TARNOLITE_TRY(session.doc())->document->bounds_of(roots, false);
+            const auto box = TARNOLITE_TRY(session.doc())->document->bounds_of(roots, tarnolite_doc::BoundsKind::Geometric);
             if (!box) return std::unexpected(command.bad("the selection has no bounds"));
             axis.origin = {(box->x0 + box->x1) / 2, (box->y0 + box->y1) / 2};
         }

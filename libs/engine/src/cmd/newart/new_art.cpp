@@ -33,7 +33,8 @@ void NewArt::apply(tarnolite_doc::SharedList<tarnolite_doc::GraphicStyle>& style
     node.graphic_style = styles.get()[index].id;
 }
 
-void repaint(Appearance& appearance, bool fill, const tarnolite_color::Paint& paint) {
+void repaint(Appearance& appearance, tarnolite_doc::PaintSide side, const tarnolite_color::Paint& paint) {
+    const bool fill = side == tarnolite_doc::PaintSide::Fill;
     const tarnolite_color::Paint* current = nullptr;
     if (fill) {
         if (const auto* item = appearance.fill()) current = &item->paint;

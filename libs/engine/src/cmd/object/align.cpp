@@ -56,14 +56,14 @@ EngineResult<Json> align(const Command& command, const Json& params) {
     Session& session = command.session();
     const DocState* state = TARNOLITE_TRY(session.doc());
     const auto targets = TARNOLITE_TRY(selected_roots(session));
-    const bool visual = TARNOLITE_TRY(preview_bounds(params, session.prefs.use_preview_bounds, command));
+    const tarnolite_doc::BoundsKind bounds = TARNOLITE_TRY(preview_bounds(params, session.prefs.use_preview_bounds, command));
     const Document& doc = *state->document;
     const auto to = text_of(params, "to");
     const auto key = state->selection.key;
     Rect r;
     bool to_key = false;
     if (to == "artboard") {
-        const Rect u = doc.bounds_of(targets, visual).value_or(Rect{});
+        const Rect u = doc.bounds_of(targets, bounds).value_or(Rect{});
         const auto index = doc.artboard_at({(u.x0 + u.x1) / 2.0, (u.y0 + u.y1) / 2.0});
         if (index) {
             r = doc.artboards[*index].rect;
@@ -74,19 +74,19 @@ EngineResult<Json> align(const Command& command, const Json& params) {
         }
     } else if (to == "key" || (!to && key)) {
         if (!key) return std::unexpected(EngineError::message_text("no key object"));
-        const auto b = doc.bounds_of(std::span(&*key, 1), visual);
+        const auto b = doc.bounds_of(std::span(&*key, 1), bounds);
         if (!b) return std::unexpected(EngineError::no_such_object(*key));
         r = *b;
         to_key = true;
     } else {
-        const auto b = doc.bounds_of(targets, visual);
+        const auto b = doc.bounds_of(targets, bounds);
         if (!b) return std::unexpected(EngineError::message_text("nothing to align"));
         r = *b;
     }
     const auto horizontal = text_of(params, "horizontal");
     const auto vertical = text_of(params, "vertical");
     std::vector<Move> moves;
-    for (const auto& [id, b] : items_bounds(doc, targets, visual)) {
+    for (const auto& [id, b] : items_bounds(doc, targets, bounds)) {
         if (to_key && key == id) continue;
         double dx = 0.0, dy = 0.0;
         if (horizontal == "left") dx = r.x0 - b.x0;
@@ -105,7 +105,7 @@ EngineResult<Json> distribute(const Command& command, const Json& params) {
     Session& session = command.session();
     const DocState* state = TARNOLITE_TRY(session.doc());
     const auto targets = TARNOLITE_TRY(selected_roots(session));
-    const bool visual = TARNOLITE_TRY(preview_bounds(params, session.prefs.use_preview_bounds, command));
+    const tarnolite_doc::BoundsKind bounds = TARNOLITE_TRY(preview_bounds(params, session.prefs.use_preview_bounds, command));
     const auto horizontal = text_of(params, "horizontal");
     const auto vertical = text_of(params, "vertical");
     if (!horizontal && !vertical) return std::unexpected(command.bad("give horizontal or vertical"));
@@ -115,7 +115,7 @@ EngineResult<Json> distribute(const Command& command, const Json& params) {
         if (along_x) return *horizontal == "left" ? b.x0 : *horizontal == "right" ? b.x1 : (b.x0 + b.x1) / 2.0;
         return *vertical == "top" ? b.y0 : *vertical == "bottom" ? b.y1 : (b.y0 + b.y1) / 2.0;
     };
-    auto items = items_bounds(*state->document, targets, visual);
+    auto items = items_bounds(*state->document, targets, bounds);
     if (items.size() < 3) return Json(nullptr);
     sort_total(items, key);
     const double u = key(items.front());
@@ -136,11 +136,11 @@ EngineResult<Json> distribute_spacing(const Command& command, const Json& params
     const auto targets = TARNOLITE_TRY(selected_roots(session));
     const auto axis = text_of(params, "axis");
     const bool vertical = axis == "vertical";
-    const bool visual = TARNOLITE_TRY(preview_bounds(params, session.prefs.use_preview_bounds, command));
+    const tarnolite_doc::BoundsKind bounds = TARNOLITE_TRY(preview_bounds(params, session.prefs.use_preview_bounds, command));
     const std::optional<double> given = number_of(params, "spacing");
     const bool fixed = given.has_value() && std::isfinite(given.value_or(0.0));
     const double spacing = fixed ? given.value_or(0.0) : 0.0;
-    auto items = items_bounds(*state->document, targets, visual);
+    auto items = items_bounds(*state->document, targets, bounds);
     if (items.size() < 2) return std::unexpected(EngineError::message_text("select two or more objects to distribute"));
     auto lead = [&](const Rect& b) { return vertical ? b.y0 : b.x0; };
     auto extent = [&](const Rect& b) { return vertical ? b.y1 - b.y0 : b.x1 - b.x0; };

@@ -16,6 +16,7 @@
 
 #include "tarnolite/doc/node.hpp"
 #include "tarnolite/doc/node_id.hpp"
+#include "tarnolite/doc/sides.hpp"
 #include "tarnolite/engine/engine_error.hpp"
 #include "tarnolite/geom/affine.hpp"
 #include "tarnolite/geom/rect.hpp"
@@ -65,9 +66,10 @@ TransformScaling scaling(Session& session, const Json& params);
                                                     std::span<const NodeId> targets);
 // Each id's own bounds in the given order; ids without bounds left out.
 std::vector<std::pair<NodeId, tarnolite_geom::Rect>> items_bounds(const tarnolite_doc::Document& doc,
-                                                                  std::span<const NodeId> ids, bool visual);
+                                                                  std::span<const NodeId> ids, tarnolite_doc::BoundsKind kind);
 // The `bounds` key: "preview" true, "geometric" false, absent the default.
-[[nodiscard]] EngineResult<bool> preview_bounds(const Json& params, bool fallback, const Command& command);
+[[nodiscard]] EngineResult<tarnolite_doc::BoundsKind> preview_bounds(const Json& params, bool fallback,
+                                                                    const Command& command);
 
 [[nodiscard]] EngineResult<Json> transform(const Command& command, const Json& params);
 [[nodiscard]] EngineResult<Json> move_cmd(const Command& command, const Json& params);

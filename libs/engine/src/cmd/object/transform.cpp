@@ -174,28 +174,28 @@ EngineResult<bool> transform_patterns(Session& session, const Json& params, std:
     return wanted;
 }
 
-std::vector<std::pair<NodeId, Rect>> items_bounds(const Document& doc, std::span<const NodeId> ids, bool visual) {
+std::vector<std::pair<NodeId, Rect>> items_bounds(const Document& doc, std::span<const NodeId> ids, tarnolite_doc::BoundsKind kind) {
     std::vector<std::pair<NodeId, Rect>> out;
     out.reserve(ids.size());
     for (NodeId id : ids) {
-        if (const auto b = doc.bounds_of(std::span(&id, 1), visual)) out.emplace_back(id, *b);
+        if (const auto b = doc.bounds_of(std::span(&id, 1), kind)) out.emplace_back(id, *b);
     }
     return out;
 }
 
-EngineResult<bool> preview_bounds(const Json& params, bool fallback, const Command& command) {
+EngineResult<tarnolite_doc::BoundsKind> preview_bounds(const Json& params, bool fallback, const Command& command) {
     const Json* v = member(params, "bounds");
-    if (!v || !v->is_string()) return fallback;
+    if (!v || !v->is_string()) return tarnolite_doc::bounds_kind(fallback);
     const auto& text = v->get_ref<const std::string&>();
-    if (text == "preview") return true;
-    if (text == "geometric") return false;
+    if (text == "preview") return tarnolite_doc::BoundsKind::Visual;
+    if (text == "geometric") return tarnolite_doc::BoundsKind::Geometric;
     return std::unexpected(command.bad(fmt::format("bounds must be \"preview\" or \"geometric\", not `{}`", text)));
 }
 
 EngineResult<Point> origin_of(const Session& session, const Json& params, std::span<const NodeId> targets) {
     if (const auto p = point_param(params, "origin")) return *p;
     const DocState* state = TARNOLITE_TRY(session.doc());
-    const auto box = tarnolite_doc::orient::oriented_bounds(*state->document, targets, session.prefs.use_preview_bounds);
+    const auto box = tarnolite_doc::orient::oriented_bounds(*state->document, targets, tarnolite_doc::bounds_kind(session.prefs.use_preview_bounds));
     if (!box) return std::unexpected(EngineError::message_text("selection has no bounds"));
     return box->document_point({(box->rect.x0 + box->rect.x1) / 2.0, (box->rect.y0 + box->rect.y1) / 2.0});
 }
@@ -381,11 +381,11 @@ EngineResult<Json> set_bounds(const Command& command, const Json& params) {
     const DocState* state = TARNOLITE_TRY(session.doc());
     const auto targets = TARNOLITE_TRY(selected_roots(session));
     const Document& doc = *state->document;
-    const auto g = tarnolite_doc::orient::oriented_bounds(doc, targets, false);
+    const auto g = tarnolite_doc::orient::oriented_bounds(doc, targets, tarnolite_doc::BoundsKind::Geometric);
     if (!g) return std::unexpected(EngineError::message_text("no bounds"));
     Rect m = g->rect;
     if (session.prefs.use_preview_bounds) {
-        if (const auto v = tarnolite_doc::orient::oriented_bounds(doc, targets, true)) {
+        if (const auto v = tarnolite_doc::orient::oriented_bounds(doc, targets, tarnolite_doc::BoundsKind::Visual)) {
             // Measured in G's frame: the visual box of the same rotated frame.
             if (v->angle == g->angle) m = v->rect;
         }

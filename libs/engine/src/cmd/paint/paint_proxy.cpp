@@ -20,11 +20,11 @@ void painted(const Node& node, bool top, std::vector<const Node*>& out) {
     }
 }
 
-tarnolite_color::Paint proxy_paint(const Node& node, bool stroke, std::optional<std::size_t> item) {
-    if (const auto proxy = node.proxy_paint(stroke, item); proxy && proxy->paint) return *proxy->paint;
+tarnolite_color::Paint proxy_paint(const Node& node, tarnolite_doc::PaintSide side, std::optional<std::size_t> item) {
+    if (const auto proxy = node.proxy_paint(side, item); proxy && proxy->paint) return *proxy->paint;
     if (node.kind.if_text()) {
         const tarnolite_doc::text::CharStyle style;
-        return stroke ? style.stroke : style.fill;
+        return side == tarnolite_doc::PaintSide::Stroke ? style.stroke : style.fill;
     }
     return tarnolite_color::Paint::none();
 }

@@ -11,6 +11,7 @@
 #include "tarnolite/doc/graphic_style.hpp"
 #include "tarnolite/doc/node.hpp"
 #include "tarnolite/doc/shared_list.hpp"
+#include "tarnolite/doc/sides.hpp"
 
 namespace tarnolite_engine::cmd::newart {
 
@@ -37,6 +38,7 @@ struct NewArt {
 // whose paint equals the given one once its gradient placement is dropped is
 // left alone, placement included; without such an item a `none` paint adds
 // nothing and another paint adds an item.
-void repaint(tarnolite_doc::appearance::Appearance& appearance, bool fill, const tarnolite_color::Paint& paint);
+void repaint(tarnolite_doc::appearance::Appearance& appearance, tarnolite_doc::PaintSide side,
+             const tarnolite_color::Paint& paint);
 
 }  // namespace tarnolite_engine::cmd::newart

@@ -8,6 +8,7 @@
 
 #include "tarnolite/color/paint.hpp"
 #include "tarnolite/doc/node.hpp"
+#include "tarnolite/doc/sides.hpp"
 
 namespace tarnolite_engine::cmd::paint {
 
@@ -22,7 +23,8 @@ void painted(const tarnolite_doc::node::Node& node, bool top, std::vector<const 
 // character paint, else the topmost item of that kind; a text object without
 // runs shows the default character style's paint; anything else without such
 // an item shows no paint.
-tarnolite_color::Paint proxy_paint(const tarnolite_doc::node::Node& node, bool stroke, std::optional<std::size_t> item);
+tarnolite_color::Paint proxy_paint(const tarnolite_doc::node::Node& node, tarnolite_doc::PaintSide side,
+                                    std::optional<std::size_t> item);
 
 }  // namespace tarnolite_engine::cmd::paint
 
