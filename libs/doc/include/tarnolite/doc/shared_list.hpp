@@ -25,6 +25,8 @@
 #include <utility>
 #include <vector>
 
+#include "tarnolite/base/sole_holder.hpp"
+
 namespace tarnolite_doc {
 
 template <class T>
@@ -80,7 +82,7 @@ public:
     vector_type& mut() {
         if (!m_items) {
             m_items = std::make_shared<vector_type>();
-        } else if (m_items.use_count() != 1) {
+        } else if (!tarnolite_base::sole_holder(m_items)) {
             m_items = std::make_shared<vector_type>(*m_items);
         }
         return *m_items;
@@ -206,7 +208,7 @@ public:
     map_type& mut() {
         if (!m_items) {
             m_items = std::make_shared<map_type>();
-        } else if (m_items.use_count() != 1) {
+        } else if (!tarnolite_base::sole_holder(m_items)) {
             m_items = std::make_shared<map_type>(*m_items);
         }
         return *m_items;
