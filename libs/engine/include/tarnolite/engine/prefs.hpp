@@ -47,6 +47,9 @@ struct Prefs {
     bool construction_guides = true;              // constructionGuides
     std::string construction_angles = "90\u00B0 & 45\u00B0 Angles";  // constructionAngles
     std::string paste_text_formatting = "keep";   // pasteTextFormatting
+    double paste_offset = 10.0;                   // pasteOffset (pt, both axes)
+    bool copy_as_svg = true;                      // copyAsSvg
+    bool copy_as_pdf = false;                     // copyAsPdf
     bool use_preview_bounds = false;              // usePreviewBounds
     // Transforms: the arrow-key step (points), and what a transform carries
     // along unless the command says otherwise.
