@@ -17,6 +17,7 @@ constexpr const CommandGroup* BUILT_GROUPS[] = {
     &recovery::COMMANDS, &fileio::COMMANDS, &colormgmt::COMMANDS, &fonts::COMMANDS,
     &create::COMMANDS,   &typecmd::COMMANDS, &select::COMMANDS, &object::COMMANDS, &menucmds::COMMANDS,
     &docinfo::COMMANDS,  &docsetup::COMMANDS, &path::COMMANDS, &pathops::COMMANDS, &cut::COMMANDS,
+    &clipboard::COMMANDS,
 };
 
 }  // namespace

@@ -67,6 +67,9 @@ extern const CommandGroup COMMANDS;
 namespace cut {
 extern const CommandGroup COMMANDS;
 }
+namespace clipboard {
+extern const CommandGroup COMMANDS;
+}
 
 // Every built group, each once.
 std::span<const CommandGroup* const> built_groups();

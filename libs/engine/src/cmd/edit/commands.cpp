@@ -17,18 +17,20 @@ constexpr GroupHandler HANDLERS[] = {
     {"document.setUnits", set_units},
     {"edit.undo", undo},
     {"edit.redo", redo},
+    {"edit.cut", cut},
+    {"edit.copy", copy},
+    {"edit.paste", paste_plain},
+    {"edit.pasteInFront", paste_in_front},
+    {"edit.pasteInBack", paste_in_back},
+    {"edit.pasteInPlace", paste_in_place},
+    {"edit.pasteOnAllArtboards", paste_on_all_artboards},
     {"edit.clear", clear},
     {"edit.duplicate", duplicate},
 };
 
-constexpr std::string_view LATER[] = {
-    "edit.cut",          "edit.copy",          "edit.paste",
-    "edit.pasteInFront", "edit.pasteInBack",   "edit.pasteInPlace",
-    "edit.pasteOnAllArtboards",
-};
 
 }  // namespace
 
-constinit const CommandGroup COMMANDS{"edit", HANDLERS, LATER};
+constinit const CommandGroup COMMANDS{"edit", HANDLERS, {}};
 
 }  // namespace tarnolite_engine::cmd::edit

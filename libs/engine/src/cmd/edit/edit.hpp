@@ -9,12 +9,24 @@
 #pragma once
 
 
+#include <cstdint>
+#include <string_view>
+
 #include <nlohmann/json_fwd.hpp>
 
 #include "tarnolite/engine/engine_error.hpp"
 
+namespace tarnolite_engine {
+class Session;
+}
 namespace tarnolite_engine::cmd {
 class Command;
+}
+namespace tarnolite_engine::cmd::clipboard {
+struct Clipboard;
+}
+namespace tarnolite_engine::cmd::clipboard::resources {
+struct SwatchChoices;
 }
 
 namespace tarnolite_engine::cmd::edit {
@@ -34,6 +46,32 @@ namespace tarnolite_engine::cmd::edit {
 [[nodiscard]] EngineResult<nlohmann::json> doc_json(const Command& command, const nlohmann::json& params);
 // `document.setUnits`
 [[nodiscard]] EngineResult<nlohmann::json> set_units(const Command& command, const nlohmann::json& params);
+
+// ---- copy, cut and paste (copy_paste.cpp)
+
+// Where a paste puts the copies; each mode's label names its undo step.
+enum class PasteMode : std::uint8_t { Paste, InFront, InBack, InPlace, AllArtboards, Library };
+std::string_view paste_label(PasteMode mode);
+
+// `edit.copy`: the selection's roots, back to front, with their resources.
+[[nodiscard]] EngineResult<nlohmann::json> copy(const Command& command, const nlohmann::json& params);
+// `edit.cut`: copy, then Clear (its step and answer).
+[[nodiscard]] EngineResult<nlohmann::json> cut(const Command& command, const nlohmann::json& params);
+// The paste commands: the clipboard is lent to `paste_clip` and put back.
+[[nodiscard]] EngineResult<nlohmann::json> paste(const Command& command, const nlohmann::json& params, PasteMode mode);
+[[nodiscard]] EngineResult<nlohmann::json> paste_plain(const Command& command, const nlohmann::json& params);
+[[nodiscard]] EngineResult<nlohmann::json> paste_in_front(const Command& command, const nlohmann::json& params);
+[[nodiscard]] EngineResult<nlohmann::json> paste_in_back(const Command& command, const nlohmann::json& params);
+[[nodiscard]] EngineResult<nlohmann::json> paste_in_place(const Command& command, const nlohmann::json& params);
+[[nodiscard]] EngineResult<nlohmann::json> paste_on_all_artboards(const Command& command, const nlohmann::json& params);
+// One paste of `clip` into the active document as one undoable edit:
+// {ids, artboard, added, merged, renamed}.
+[[nodiscard]] EngineResult<nlohmann::json> paste_clip(Session& session, const nlohmann::json& params, PasteMode mode,
+                                                      const clipboard::Clipboard& clip,
+                                                      const clipboard::resources::SwatchChoices& choices);
+// Place from Library: `clip` centred on (x, y), every conflict merged.
+[[nodiscard]] EngineResult<nlohmann::json> place_clip(Session& session, const clipboard::Clipboard& clip, double x,
+                                                      double y);
 
 // `edit.clear`
 [[nodiscard]] EngineResult<nlohmann::json> clear(const Command& command, const nlohmann::json& params);
