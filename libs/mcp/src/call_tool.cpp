@@ -62,7 +62,7 @@ constexpr std::array<Entry, 32> TOOLS{{
     {"add_text", steps::add_text},
     {"apply_effect", not_built_yet},
     {"pathfinder", steps::pathfinder},
-    {"transform", not_built_yet},
+    {"transform", steps::transform},
     {"create_graph", not_built_yet},
     {"text_wrap", not_built_yet},
     {"undo", steps::undo},

@@ -27,6 +27,7 @@ Outcome redo(backend::Backend& backend, std::string_view name, const nlohmann::j
 Outcome draw_path(backend::Backend& backend, std::string_view name, const nlohmann::json& arguments);
 Outcome draw_shape(backend::Backend& backend, std::string_view name, const nlohmann::json& arguments);
 Outcome pathfinder(backend::Backend& backend, std::string_view name, const nlohmann::json& arguments);
+Outcome transform(backend::Backend& backend, std::string_view name, const nlohmann::json& arguments);
 
 // Type.
 Outcome add_text(backend::Backend& backend, std::string_view name, const nlohmann::json& arguments);
