@@ -13,7 +13,7 @@
 #include "pattern_geometry.hpp"
 #include "tarnolite/color/freeform_field.hpp"
 #include "renderer_state.hpp"
-#include "siphash.hpp"
+#include "tarnolite/base/siphash.hpp"
 #include "tarnolite/color/cms/cms.hpp"
 #include "tarnolite/doc/document.hpp"
 
@@ -138,7 +138,7 @@ bool set_freeform(raster::Context& ctx, const GradientPaint& gp, const Rect& box
     }
 
     const auto cms = tarnolite_color::cms::active();
-    detail::SipHasher13 key;
+    tarnolite_base::SipHash13 key;
     for (const auto& p : ff.points) {
         key.write_u64(std::bit_cast<std::uint64_t>(p.at.x));
         key.write_u64(std::bit_cast<std::uint64_t>(p.at.y));
@@ -170,7 +170,7 @@ bool set_freeform(raster::Context& ctx, const GradientPaint& gp, const Rect& box
     key.write_u16(static_cast<std::uint16_t>(rows));
     key.write_u64(reinterpret_cast<std::uintptr_t>(cms.get()));
     key.write_u8(frame.ink.index());
-    const std::uint64_t k = key.finish();
+    const std::uint64_t k = key.finish64();
 
     raster::PixmapPtr grid;
     if (const auto it = GRIDS.map.find(k); it != GRIDS.map.end()) grid = it->second;
