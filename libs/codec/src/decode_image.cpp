@@ -14,6 +14,7 @@
 
 #include "library_io.hpp"
 #include "tiff_source.hpp"
+#include "tarnolite/base/bytes.hpp"
 
 namespace tarnolite_codec {
 
@@ -34,10 +35,7 @@ std::unexpected<tarnolite_base::ReaderError> bad_size(std::string_view format, s
                         fmt::format("{}: the image is too large to draw ({} \u00d7 {} pixels)", format, w, h));
 }
 
-bool starts_with(Bytes b, std::initializer_list<std::uint8_t> magic) {
-    if (b.size() < magic.size()) return false;
-    return std::equal(magic.begin(), magic.end(), b.begin());
-}
+using tarnolite_base::starts_with;
 
 // ---- PNG
 

@@ -2,28 +2,15 @@
 
 #include <initializer_list>
 
+#include "tarnolite/base/bytes.hpp"
+
 namespace tarnolite_codec {
 
 namespace {
 
 using Bytes = std::span<const std::uint8_t>;
 
-bool starts_with(Bytes bytes, std::initializer_list<std::uint8_t> prefix) {
-    if (bytes.size() < prefix.size()) return false;
-    std::size_t i = 0;
-    for (std::uint8_t b : prefix) {
-        if (bytes[i++] != b) return false;
-    }
-    return true;
-}
-
-bool starts_with(Bytes bytes, std::string_view prefix) {
-    if (bytes.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (bytes[i] != static_cast<std::uint8_t>(prefix[i])) return false;
-    }
-    return true;
-}
+using tarnolite_base::starts_with;
 
 }  // namespace
 

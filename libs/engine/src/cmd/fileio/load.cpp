@@ -8,6 +8,7 @@
 #include "cmd/fileio/extensions.hpp"
 #include "cmd/fileio/file_stem.hpp"
 #include "cmd/fileio/utf8_text.hpp"
+#include "tarnolite/base/bytes.hpp"
 #include "tarnolite/base/internal_error.hpp"
 #include "tarnolite/codec/psd.hpp"
 #include "tarnolite/codec/sniff.hpp"
@@ -34,22 +35,7 @@ using Bytes = std::span<const std::uint8_t>;
 // How much of the start of a file the text tests (SVG, DXF) look at.
 constexpr std::size_t TEXT_PROBE = 4096;
 
-bool starts_with(Bytes bytes, std::initializer_list<std::uint8_t> prefix) {
-    if (bytes.size() < prefix.size()) return false;
-    std::size_t i = 0;
-    for (std::uint8_t b : prefix) {
-        if (bytes[i++] != b) return false;
-    }
-    return true;
-}
-
-bool starts_with(Bytes bytes, std::string_view prefix) {
-    if (bytes.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (bytes[i] != static_cast<std::uint8_t>(prefix[i])) return false;
-    }
-    return true;
-}
+using tarnolite_base::starts_with;
 
 std::uint32_t u32le(Bytes b, std::size_t at) {
     return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
