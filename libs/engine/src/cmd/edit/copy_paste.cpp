@@ -266,8 +266,8 @@ EngineResult<json> cut(const Command& command, const json& params) {
     const DocState* state = TARNOLITE_TRY(session.doc());
     const std::vector<NodeId> roots = roots_of(*state->document, state->document->paint_order(state->selection.ids));
     TARNOLITE_TRY(copy(command, params));
-    const CommandSpec* clear_spec = find_spec("edit.clear");
-    const Command clearing(session, *clear_spec);
+    const CommandSpec* clear_command = find_command("edit.clear");
+    const Command clearing(session, *clear_command);
     if (!state->selection.anchors.empty()) return clear(clearing, json::object());
     json ids = json::array();
     for (NodeId id : roots) ids.push_back(id.value);
