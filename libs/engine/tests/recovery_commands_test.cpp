@@ -47,7 +47,7 @@ void abandoned_area(const fs::path& root, const std::string& area, const std::ve
         ASSERT_FALSE(bytes.empty());
         ASSERT_TRUE(store.write(area + "/" + title + "-1.tarnolite", bytes));
         recovery::Meta meta{title, std::nullopt, "svg", 42, std::nullopt, {}};
-        ASSERT_TRUE(store.write(area + "/" + title + "-1.json", bytes_of(meta.to_text())));
+        ASSERT_TRUE(store.write(area + "/" + title + "-1.json", byte_view_of(meta.to_text())));
     }
 }
 

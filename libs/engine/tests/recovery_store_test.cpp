@@ -33,7 +33,7 @@ TEST(RecoveryFolderStore, EntryIdsAreCheckedBeforeAnythingIsTouched) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         EXPECT_EQ(store.read(c.id).error(), c.error);
-        EXPECT_EQ(store.write(c.id, bytes_of("x")).error(), c.error);
+        EXPECT_EQ(store.write(c.id, byte_view_of("x")).error(), c.error);
         EXPECT_EQ(store.remove(c.id).error(), c.error);
     }
     EXPECT_TRUE(fs::is_empty(root.path()));
@@ -47,9 +47,9 @@ TEST(RecoveryFolderStore, MissingRootListsNothingAndWritingCreatesTheArea) {
     EXPECT_EQ(store.areas().value(), std::vector<std::string>{});
     EXPECT_EQ(store.location(), (temp.path() / "not" / "yet").string());
 
-    ASSERT_TRUE(store.write("a1/doc-1.json", bytes_of("first")));
+    ASSERT_TRUE(store.write("a1/doc-1.json", byte_view_of("first")));
     EXPECT_EQ(text_of(store.read("a1/doc-1.json").value()), "first");
-    ASSERT_TRUE(store.write("a1/doc-1.json", bytes_of("second, longer")));
+    ASSERT_TRUE(store.write("a1/doc-1.json", byte_view_of("second, longer")));
     EXPECT_EQ(text_of(store.read("a1/doc-1.json").value()), "second, longer");
     EXPECT_EQ(store.areas().value(), std::vector<std::string>{"a1"});
     EXPECT_EQ(store.list().value(), std::vector<std::string>{"a1/doc-1.json"});
@@ -71,8 +71,8 @@ TEST(RecoveryFolderStore, ListingShowsOnlyTheStoresOwnAreasAndEntries) {
     TempFolder outside;
     write_text(outside.path() / "secret.txt", "keep");
     FolderStore store(root.path());
-    ASSERT_TRUE(store.write("100-1/a-1.tarnolite", bytes_of("doc")));
-    ASSERT_TRUE(store.write("100-1/a-1.json", bytes_of("{}")));
+    ASSERT_TRUE(store.write("100-1/a-1.tarnolite", byte_view_of("doc")));
+    ASSERT_TRUE(store.write("100-1/a-1.json", byte_view_of("{}")));
     const fs::path area = root.path() / "100-1";
     write_text(area / ".hidden", "x");
     fs::create_directory(area / "sub");
@@ -94,7 +94,7 @@ TEST(RecoveryFolderStore, ListingShowsOnlyTheStoresOwnAreasAndEntries) {
     // A link is never followed, whatever the caller names.
     EXPECT_FALSE(store.read("100-1/link.tarnolite"));
     EXPECT_FALSE(store.read("linked/x.tarnolite"));
-    EXPECT_FALSE(store.write("100-1/link.tarnolite", bytes_of("over")));
+    EXPECT_FALSE(store.write("100-1/link.tarnolite", byte_view_of("over")));
     EXPECT_FALSE(store.remove("100-1/link.tarnolite"));
     EXPECT_EQ(read_text(outside.path() / "secret.txt"), "keep");
     EXPECT_EQ(read_text(outside.path() / "area" / "x.tarnolite"), "theirs");
@@ -108,7 +108,7 @@ TEST(RecoveryFolderStore, FoldersTheStoreDidNotMakeAreNeverAdoptedOrEmptied) {
     FolderStore store(root.path());
 
     EXPECT_EQ(store.lock("Documents").value().kind, LockOutcome::Kind::Busy);
-    EXPECT_EQ(store.write("Documents/new.json", bytes_of("x")).error(), "`Documents` is no recovery area name");
+    EXPECT_EQ(store.write("Documents/new.json", byte_view_of("x")).error(), "`Documents` is no recovery area name");
     EXPECT_EQ(store.remove("Documents/notes.json").error(), "`Documents` is no recovery area name");
     EXPECT_FALSE(store.read("Documents/notes.json"));
     store.remove_area("Documents");
@@ -185,7 +185,7 @@ TEST(RecoveryFolderStore, RemovingAnAreaKeepsItsEntries) {
     FolderStore store(root.path());
     {
         auto held = store.lock("5-1").value();
-        ASSERT_TRUE(store.write("5-1/a-1.json", bytes_of("{}")));
+        ASSERT_TRUE(store.write("5-1/a-1.json", byte_view_of("{}")));
     }
     store.remove_area("5-1");
     EXPECT_EQ(snapshot(root.path()),

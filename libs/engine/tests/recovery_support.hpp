@@ -52,7 +52,7 @@ inline std::string read_text(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-inline std::span<const std::uint8_t> bytes_of(std::string_view s) {
+inline std::span<const std::uint8_t> byte_view_of(std::string_view s) {
     return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
 
