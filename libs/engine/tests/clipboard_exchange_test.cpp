@@ -76,8 +76,22 @@ TEST_F(Exchange, EmptyClipboardAndARectangle) {
     EXPECT_EQ(failure("clipboard.exportPng", json{{"scale", 64}}),
               "invalid parameters for `clipboard.exportPng`: the image would be 38528 × 768 pixels; raster exports are "
               "limited to 32768 pixels per side and 268 megapixels: lower the scale or resolution");
-    EXPECT_EQ(failure("clipboard.exportSvg", json::object()),
-              "the clipboard as SVG is not built yet: it waits for the SVG writer");
+}
+
+TEST_F(Exchange, SvgOfTheClipboardReadsBackAsTheSameObjects) {
+    EXPECT_EQ(run("clipboard.exportSvg"), (json{{"svg", nullptr}}));
+    s.active_doc()->selection.set(std::vector{NodeId{2}});
+    run("edit.copy");
+    const json out = run("clipboard.exportSvg");
+    ASSERT_TRUE(out["svg"].is_string());
+    const std::string svg = out["svg"].get<std::string>();
+    EXPECT_NE(svg.find("<svg"), std::string::npos);
+    // The markup goes back onto the clipboard as one object of the same size.
+    EXPECT_EQ(run("clipboard.importSvg", json{{"svg", svg}})["count"], 1);
+    ASSERT_EQ(s.clipboard.nodes.size(), 1u);
+    const auto b = *s.clipboard.nodes[0].visual_bounds();
+    EXPECT_NEAR(b.x1 - b.x0, 102.0, 1e-6);
+    EXPECT_NEAR(b.y1 - b.y0, 52.0, 1e-6);
 }
 
 TEST_F(Exchange, ImagesComeInAtTheirResolution) {

@@ -20,6 +20,7 @@
 #include "tarnolite/engine/params.hpp"
 #include "tarnolite/engine/session.hpp"
 #include "tarnolite/format/base64.hpp"
+#include "tarnolite/svg/export.hpp"
 #include "tarnolite/svg/import.hpp"
 #include "tarnolite/svg/text_of.hpp"
 
@@ -171,8 +172,10 @@ EngineResult<json> export_png(const Command& command, const json& params) {
                 {"width", static_cast<std::uint64_t>(width)}};
 }
 
-EngineResult<json> export_svg(const Command&, const json&) {
-    return std::unexpected(waits_for("the clipboard as SVG", "the SVG writer"));
+EngineResult<json> export_svg(const Command& command, const json&) {
+    const Clipboard& clip = command.session().clipboard;
+    if (clip.empty()) return json{{"svg", nullptr}};
+    return json{{"svg", tarnolite_svg::export_text(clip.to_document(), tarnolite_svg::ExportOptions{})}};
 }
 EngineResult<json> export_pdf(const Command&, const json&) {
     return std::unexpected(waits_for("the clipboard as PDF", "PDF export"));
