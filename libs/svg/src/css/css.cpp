@@ -19,6 +19,7 @@
 #include "tarnolite/effects/raster.hpp"
 #include "tarnolite/svg/numbers.hpp"
 #include "tarnolite/text/font_names.hpp"
+#include "export/writer.hpp"
 #include "text_util.hpp"
 
 namespace tarnolite_svg::css {
@@ -39,29 +40,6 @@ unsigned channel(float v) {
     return static_cast<unsigned>(std::clamp(std::round(x * 255.0), 0.0, 255.0));
 }
 
-std::string_view blend_css(tarnolite_color::blend::BlendMode mode) {
-    using B = tarnolite_color::blend::BlendMode;
-    switch (static_cast<B::Value>(mode)) {
-        case B::Normal: return {};
-        case B::Darken: return "darken";
-        case B::Multiply: return "multiply";
-        case B::ColorBurn: return "color-burn";
-        case B::Lighten: return "lighten";
-        case B::Screen: return "screen";
-        case B::ColorDodge: return "color-dodge";
-        case B::Overlay: return "overlay";
-        case B::SoftLight: return "soft-light";
-        case B::HardLight: return "hard-light";
-        case B::Difference: return "difference";
-        case B::Exclusion: return "exclusion";
-        case B::Hue: return "hue";
-        case B::Saturation: return "saturation";
-        case B::Color: return "color";
-        case B::Luminosity: return "luminosity";
-    }
-    return {};
-}
-
 }  // namespace
 
 std::string color_css(const tarnolite_color::Color& color, float alpha) {
@@ -76,7 +54,7 @@ PropertyList transparency(const Node& node) {
     PropertyList out;
     if (!node.visible) out.emplace_back("display", "none");
     if (node.opacity < 1.0f) out.emplace_back("opacity", fmt_num(node.opacity, 3));
-    if (const auto name = blend_css(node.blend); !name.empty()) out.emplace_back("mix-blend-mode", std::string(name));
+    if (const auto name = exporter::blend_name(node.blend); !name.empty()) out.emplace_back("mix-blend-mode", std::string(name));
     if (node.isolate) out.emplace_back("isolation", "isolate");
     return out;
 }
