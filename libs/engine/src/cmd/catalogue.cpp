@@ -95,7 +95,7 @@ std::map<const CommandSpec*, SessionHandler>& session_handlers() {
 }
 
 EngineResult<nlohmann::json> run_session_handler(const Command& command, const nlohmann::json& params) {
-    return session_handlers().at(&command.spec())(command.session(), params);
+    return session_handlers().at(&command.record())(command.session(), params);
 }
 
 CommandSpec& record_of(std::string_view id) {
@@ -108,11 +108,11 @@ CommandSpec& record_of(std::string_view id) {
 }  // namespace
 
 CommandOverride::CommandOverride(std::string_view id, EnablingCheck check, Handler run) {
-    CommandSpec& spec = record_of(id);
-    m_record = &spec;
-    m_check = std::exchange(spec.enabled, check);
-    m_run = std::exchange(spec.run, run);
-    if (auto it = session_handlers().find(&spec); it != session_handlers().end()) {
+    CommandSpec& record = record_of(id);
+    m_record = &record;
+    m_check = std::exchange(record.enabled, check);
+    m_run = std::exchange(record.run, run);
+    if (auto it = session_handlers().find(&record); it != session_handlers().end()) {
         m_session_run = it->second;
         session_handlers().erase(it);
     }
@@ -134,8 +134,8 @@ CommandOverride::~CommandOverride() {
 }
 
 EngineResult<nlohmann::json> run_unchecked(Session& session, std::string_view id, const nlohmann::json& params) {
-    const CommandSpec& spec = record_of(id);
-    return spec.run(Command(session, spec), params);
+    const CommandSpec& record = record_of(id);
+    return record.run(Command(session, record), params);
 }
 
 }  // namespace testing

@@ -21,10 +21,10 @@ using ParamResult = std::expected<T, std::string>;
 
 class Command {
 public:
-    Command(Session& session, const CommandSpec& spec) : m_session(&session), m_record(&spec) {}
+    Command(Session& session, const CommandSpec& record) : m_session(&session), m_record(&record) {}
 
     Session& session() const { return *m_session; }
-    const CommandSpec& spec() const { return *m_record; }
+    const CommandSpec& record() const { return *m_record; }
     std::string_view id() const { return m_record->id; }
 
     // InvalidParams of this command: "invalid parameters for `{id}`: {message}".

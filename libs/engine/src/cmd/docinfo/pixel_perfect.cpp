@@ -65,7 +65,7 @@ EngineResult<nlohmann::json> pixel_perfect(const Command& command, const nlohman
     } else {
         ids = TARNOLITE_TRY(edit::selected_roots(session));
     }
-    TARNOLITE_TRY(session.edit(command.spec().label, [&](Document& doc, Selection&) -> EngineResult<void> {
+    TARNOLITE_TRY(session.edit(command.record().label, [&](Document& doc, Selection&) -> EngineResult<void> {
         for (NodeId id : ids) {
             if (Node* node = doc.node_mut(id)) snap(*node);
         }

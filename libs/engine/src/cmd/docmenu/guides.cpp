@@ -265,7 +265,7 @@ EngineResult<json> guides_make(const Command& command, const json&) {
     Session& session = command.session();
     const std::vector<NodeId> targets = TARNOLITE_TRY(edit::selected_roots(session));
     const std::size_t count =
-        TARNOLITE_TRY(session.edit(command.spec().label, [&](Document& doc, Selection& selection) -> EngineResult<std::size_t> {
+        TARNOLITE_TRY(session.edit(command.record().label, [&](Document& doc, Selection& selection) -> EngineResult<std::size_t> {
             std::size_t marked = 0;
             for (NodeId id : targets) {
                 if (Node* n = doc.node_mut(id)) marked += mark_guides(*n);
@@ -292,7 +292,7 @@ EngineResult<json> guides_release(const Command& command, const json&) {
         }
     }
     if (targets.empty()) return std::unexpected(EngineError::message_text("Release Guides: no guides"));
-    TARNOLITE_TRY(session.edit(command.spec().label, [&](Document& d, Selection& selection) -> EngineResult<void> {
+    TARNOLITE_TRY(session.edit(command.record().label, [&](Document& d, Selection& selection) -> EngineResult<void> {
         for (NodeId id : targets) {
             if (Node* n = d.node_mut(id)) n->kind.get_if<NodeKind::Path>()->guide = false;
         }
@@ -309,7 +309,7 @@ EngineResult<json> guides_clear(const Command& command, const json&) {
     const std::vector<NodeId> paths = guide_paths(*state->document);
     const std::size_t count = state->document->guides.size() + paths.size();
     if (count == 0) return json{{"count", 0}};
-    TARNOLITE_TRY(session.edit(command.spec().label, [&](Document& doc, Selection&) -> EngineResult<void> {
+    TARNOLITE_TRY(session.edit(command.record().label, [&](Document& doc, Selection&) -> EngineResult<void> {
         doc.guides = tarnolite_doc::SharedList<Guide>{};
         for (NodeId id : paths) (void)doc.remove(id);
         return {};

@@ -353,7 +353,7 @@ EngineResult<json> setup(const Command& command, const json& params) {
     }
     if (working == doc.setup && units == doc.units) return setup_json(doc);
     const bool restamp = metrics_changed(working, doc.setup);
-    TARNOLITE_TRY(session.edit(command.spec().label, [&](Document& d, tarnolite_doc::selection::Selection&) -> EngineResult<void> {
+    TARNOLITE_TRY(session.edit(command.record().label, [&](Document& d, tarnolite_doc::selection::Selection&) -> EngineResult<void> {
         d.setup = working;
         d.units = units;
         if (restamp) restamp_scripts(d);

@@ -72,7 +72,7 @@ EngineResult<nlohmann::json> clear(const Command& command, const nlohmann::json&
     Session& session = command.session();
     if (params.is_object() && params.contains("ids")) {
         std::vector<NodeId> ids = TARNOLITE_TRY(checked_ids_param(session, params, command.id()));
-        return clear_objects(session, command.spec().label, std::move(ids));
+        return clear_objects(session, command.record().label, std::move(ids));
     }
     const DocState* state = TARNOLITE_TRY(session.doc());
     if (!state->selection.anchors.empty()) {
@@ -80,7 +80,7 @@ EngineResult<nlohmann::json> clear(const Command& command, const nlohmann::json&
         return path::delete_anchors(Command(session, *find_command("path.deleteAnchors")), nlohmann::json::object());
     }
     if (!state->selection.ids.empty()) {
-        return clear_objects(session, command.spec().label, state->document->paint_order(state->selection.ids));
+        return clear_objects(session, command.record().label, state->document->paint_order(state->selection.ids));
     }
     // Only ruler guides selected: Delete removes them as Remove Guide does.
     const CommandSpec* remove = find_command("guide.remove");
@@ -95,7 +95,7 @@ EngineResult<nlohmann::json> duplicate(const Command& command, const nlohmann::j
     const double dy = f64_or(params, "dy", 0.0);
     const auto matrix = tarnolite_geom::Affine::translate({dx, dy});
     const std::vector<NodeId> copies =
-        TARNOLITE_TRY(session.edit(command.spec().label, [&](Document& doc, Selection& selection) {
+        TARNOLITE_TRY(session.edit(command.record().label, [&](Document& doc, Selection& selection) {
             return duplicate_in(doc, selection, targets, matrix);
         }));
     return nlohmann::json{{"ids", id_list(copies)}};

@@ -112,7 +112,7 @@ tarnolite_doc::appearance::Appearance outline_look(const Style& style) {
 EngineResult<json> run_pf(const Command& command, std::uint8_t code) {
     Session& session = command.session();
     const auto op = static_cast<PathfinderOp>(code);
-    const std::string label(command.spec().label);
+    const std::string label(command.record().label);
     const std::vector<NodeId> roots = TARNOLITE_TRY(edit::selected_roots(session));
     if (roots.empty()) return std::unexpected(EngineError::message_text("nothing selected"));
     const NodeId front = roots.back();
